@@ -28,7 +28,7 @@ void registerApiRoutes(httplib::Server& server, HostKind host, ServiceContext& c
                    deliverBody(res, answer.dump(), "application/json; charset=utf-8", fault);
                }));
     server.Get(R"(/API/qlmobile/([A-Za-z0-9_]+\.php))",
-               withFaults(ctx, host, [&ctx](const httplib::Request& req, httplib::Response& res, const auto& fault) {
+               withFaults(ctx, host, [&ctx, host](const httplib::Request& req, httplib::Response& res, const auto& fault) {
                    const auto& table = endpointTable();
                    auto it = table.find(req.matches[1].str());
                    if (it == table.end()) {
@@ -41,6 +41,7 @@ void registerApiRoutes(httplib::Server& server, HostKind host, ServiceContext& c
                    if (!text) {
                        answer = {{"returncode", -100}, {"msg", "参数无法解密"}};
                    } else {
+                       ctx.logApiRequest(host, it->first, *text);
                        Params params = Params::parse(*text, !it->second.rawParams);
                        try {
                            answer = it->second.handler(params, ctx);

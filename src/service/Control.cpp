@@ -10,11 +10,14 @@
 //                            after N bytes, with the full Content-Length declared or with none)}.
 //                            The first matching switch applies; "once" switches are used up.
 //   GET  /control/faults     the switches in force
-//   POST /control/reset      removes every switch; restores the announced version and discount
+//   POST /control/reset      removes every switch; restores the announced version, the discount and
+//                            the news page size; empties the request log
+//   POST /control/news       {"pageSize":N}: entries per page of the news column lists (10 at start)
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
 //   POST /control/discount   {"IFDiscount":"Yes|No","Discount":"50","Total":"500","details":"..."}
 //   POST /control/paid       {"orderNum":"..."}: the order is paid, its owner gets its courses
-//   GET  /control/records?kind=student|analytics   recorded study reports / analytics events
+//   GET  /control/records?kind=student|analytics|api   recorded study reports / analytics events /
+//                            enciphered requests ({"host","file","params"}, params deciphered)
 //   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file
 //   POST /analytics/event    (main host) records the JSON body as an analytics event
 
@@ -59,6 +62,7 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
     server.Post("/control/reset", [&ctx](const httplib::Request&, httplib::Response& res) {
         ctx.faults.reset();
         ctx.resetAnnouncements();
+        ctx.clearApiLog();
         json(res, {{"ok", true}});
     });
     server.Post("/control/version", [&ctx](const httplib::Request& req, httplib::Response& res) {
@@ -72,6 +76,14 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         if (!body) return;
         ctx.setDiscount(*body);
         json(res, {{"ok", true}, {"discount", ctx.discountResult()}});
+    });
+    server.Post("/control/news", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        auto body = readJson(req, res);
+        if (!body) return;
+        auto size = body->value("pageSize", 0);
+        if (size < 1 || size > 200) return json(res, {{"ok", false}, {"error", "pageSize must be 1 to 200"}}, 400);
+        ctx.setNewsPageSize(size);
+        json(res, {{"ok", true}, {"pageSize", size}});
     });
     server.Post("/control/paid", [&ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = readJson(req, res);

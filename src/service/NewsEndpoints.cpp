@@ -6,23 +6,22 @@ namespace qlsvc {
 
 namespace {
 
-constexpr int kPageSize = 10;
-
 std::int64_t start(const ServiceContext& ctx) { return static_cast<std::int64_t>(ctx.startTime); }
 
 // A page of a news query: "consult_list_arr" plus "next".
 nlohmann::json newsPage(ServiceContext& ctx, const std::string& where, std::vector<SqlArg> args, long long page) {
     if (page < 1) page = 1;
+    const std::int64_t pageSize = ctx.newsPageSize();
     std::vector<SqlArg> all;
     all.reserve(args.size() + 3);
     all.emplace_back(start(ctx));
     for (auto& a : args) all.push_back(std::move(a));
-    all.push_back(static_cast<std::int64_t>(kPageSize + 1));
-    all.push_back(static_cast<std::int64_t>((page - 1) * kPageSize));
+    all.push_back(pageSize + 1);
+    all.push_back((page - 1) * pageSize);
     auto rows = ctx.db.query("SELECT id, typeid, title, (? - age) AS pubdate FROM news WHERE " + where +
                                  " ORDER BY age, id LIMIT ? OFFSET ?",
                              all);
-    bool more = rows.size() > kPageSize;
+    bool more = static_cast<std::int64_t>(rows.size()) > pageSize;
     if (more) rows.erase(rows.end() - 1);
     return {{"returncode", 1}, {"next", more ? 1 : 0}, {"consult_list_arr", listOrNull(std::move(rows))}};
 }

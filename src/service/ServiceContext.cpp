@@ -22,6 +22,7 @@ std::string ServiceContext::baseUrl(HostKind host) const {
 
 void ServiceContext::resetAnnouncements() {
     std::lock_guard lock(mutex_);
+    newsPageSize_ = 10;
     version_ = {{"Ver", defaultVersion_},
                 {"url", ""},  // filled in on reading, once the update host's port is known
                 {"url2", "0"},
@@ -65,7 +66,33 @@ void ServiceContext::record(const std::string& kind, nlohmann::json data) {
                {kind, static_cast<std::int64_t>(std::time(nullptr)), data.dump()});
 }
 
+void ServiceContext::logApiRequest(HostKind host, const std::string& file, const std::string& params) {
+    std::lock_guard lock(mutex_);
+    apiLog_.push_back({{"host", kHostNames[static_cast<size_t>(host)]}, {"file", file}, {"params", params}});
+}
+
+void ServiceContext::clearApiLog() {
+    std::lock_guard lock(mutex_);
+    apiLog_ = nlohmann::json::array();
+}
+
+int ServiceContext::newsPageSize() const {
+    std::lock_guard lock(mutex_);
+    return newsPageSize_;
+}
+
+void ServiceContext::setNewsPageSize(int entries) {
+    std::lock_guard lock(mutex_);
+    newsPageSize_ = entries;
+}
+
 nlohmann::json ServiceContext::records(const std::string& kind) const {
+    if (kind == "api") {
+        std::lock_guard lock(mutex_);
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& entry : apiLog_) out.push_back({{"kind", "api"}, {"data", entry}});
+        return out;
+    }
     nlohmann::json out = nlohmann::json::array();
     auto rows = kind.empty() ? db.query("SELECT id, kind, at, data FROM records ORDER BY id", {}, true)
                              : db.query("SELECT id, kind, at, data FROM records WHERE kind = ? ORDER BY id", {kind}, true);

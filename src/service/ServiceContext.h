@@ -41,11 +41,23 @@ public:
     void record(const std::string& kind, nlohmann::json data);
     nlohmann::json records(const std::string& kind) const;
 
+    // Every enciphered request answered since the start or the last reset, in arrival order, as
+    // {"host","file","params"} (the deciphered parameter text): the "api" records. Kept in memory,
+    // as the news downloads send bursts of them.
+    void logApiRequest(HostKind host, const std::string& file, const std::string& params);
+    void clearApiLog();
+
+    // Entries per page of the news column lists (10 unless changed).
+    int newsPageSize() const;
+    void setNewsPageSize(int entries);
+
 private:
     mutable std::mutex mutex_;
     std::string defaultVersion_;
     nlohmann::json version_;
     nlohmann::json discount_;
+    nlohmann::json apiLog_ = nlohmann::json::array();
+    int newsPageSize_ = 10;
 };
 
 // One enciphered endpoint: GET /API/qlmobile/<file>?p=<hex>. The handler returns the answer

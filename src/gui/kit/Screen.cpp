@@ -13,7 +13,14 @@ Screen::~Screen() {
         if (item && item->parentWidget() != this) delete item;
 }
 
-NavigationStack* Screen::navigationStack() const { return stack_; }
+NavigationStack* Screen::navigationStack() const {
+    if (stack_) return stack_;
+    // A screen shown inside another one (a section of the main frame, a column list over the
+    // news home) pushes on the stack of the screen that holds it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* holder = qobject_cast<Screen*>(w); holder && holder->stack_) return holder->stack_;
+    return nullptr;
+}
 
 void Screen::setTitle(const QString& title) {
     if (title_ == title) return;

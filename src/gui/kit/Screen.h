@@ -32,7 +32,8 @@ public:
     void setHidesBackButton(bool hides);
     bool hidesBackButton() const { return hidesBackButton_; }
 
-    // The stack the screen is on, or null.
+    // The stack the screen is on (or, for a screen shown inside another, the stack of the
+    // nearest screen around it that is on one), or null.
     NavigationStack* navigationStack() const;
 
     // Called by the navigation stack (and by the tab frame for its sections), in this order:
