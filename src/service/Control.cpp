@@ -12,7 +12,8 @@
 //   GET  /control/faults     the switches in force
 //   POST /control/reset      removes every switch; restores the announced version, the discount and
 //                            the news page size; empties the request log
-//   POST /control/news       {"pageSize":N}: entries per page of the news column lists (10 at start)
+//   POST /control/news       {"pageSize":N, "delayMs":{"<typeid>":MS,...}}: entries per page of the
+//                            news column lists (10 at start); column lists held back before answering
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
 //   POST /control/discount   {"IFDiscount":"Yes|No","Discount":"50","Total":"500","details":"..."}
 //   POST /control/paid       {"orderNum":"..."}: the order is paid, its owner gets its courses
@@ -80,10 +81,16 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
     server.Post("/control/news", [&ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = readJson(req, res);
         if (!body) return;
-        auto size = body->value("pageSize", 0);
-        if (size < 1 || size > 200) return json(res, {{"ok", false}, {"error", "pageSize must be 1 to 200"}}, 400);
-        ctx.setNewsPageSize(size);
-        json(res, {{"ok", true}, {"pageSize", size}});
+        if (body->contains("pageSize")) {
+            auto size = body->value("pageSize", 0);
+            if (size < 1 || size > 200) return json(res, {{"ok", false}, {"error", "pageSize must be 1 to 200"}}, 400);
+            ctx.setNewsPageSize(size);
+        }
+        if (auto delays = body->find("delayMs"); delays != body->end() && delays->is_object()) {
+            for (const auto& [type, ms] : delays->items())
+                if (ms.is_number_integer()) ctx.setNewsDelay(std::atoll(type.c_str()), ms.get<int>());
+        }
+        json(res, {{"ok", true}, {"pageSize", ctx.newsPageSize()}});
     });
     server.Post("/control/paid", [&ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = readJson(req, res);

@@ -2,6 +2,9 @@
 
 #include "ServiceContext.h"
 
+#include <chrono>
+#include <thread>
+
 namespace qlsvc {
 
 namespace {
@@ -54,6 +57,7 @@ nlohmann::json headline(const Params& params, ServiceContext& ctx) {
 
 nlohmann::json consult(const Params& params, ServiceContext& ctx) {
     long long type = params.integer("typeid", -1);
+    if (int delay = ctx.newsDelayMs(type); delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return newsPage(ctx, "typeid = ?", {static_cast<std::int64_t>(type)}, params.integer("page", 1));
 }
 

@@ -23,6 +23,7 @@ std::string ServiceContext::baseUrl(HostKind host) const {
 void ServiceContext::resetAnnouncements() {
     std::lock_guard lock(mutex_);
     newsPageSize_ = 10;
+    newsDelays_.clear();
     version_ = {{"Ver", defaultVersion_},
                 {"url", ""},  // filled in on reading, once the update host's port is known
                 {"url2", "0"},
@@ -84,6 +85,17 @@ int ServiceContext::newsPageSize() const {
 void ServiceContext::setNewsPageSize(int entries) {
     std::lock_guard lock(mutex_);
     newsPageSize_ = entries;
+}
+
+int ServiceContext::newsDelayMs(long long typeId) const {
+    std::lock_guard lock(mutex_);
+    auto it = newsDelays_.find(typeId);
+    return it == newsDelays_.end() ? 0 : it->second;
+}
+
+void ServiceContext::setNewsDelay(long long typeId, int ms) {
+    std::lock_guard lock(mutex_);
+    newsDelays_[typeId] = ms;
 }
 
 nlohmann::json ServiceContext::records(const std::string& kind) const {

@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     // Entries per page of the news column lists (10 unless changed).
     int newsPageSize() const;
     void setNewsPageSize(int entries);
+    // How long the column list of a type id is held back before it is answered (0 unless set).
+    int newsDelayMs(long long typeId) const;
+    void setNewsDelay(long long typeId, int ms);
 
 private:
     mutable std::mutex mutex_;
@@ -58,6 +62,7 @@ private:
     nlohmann::json discount_;
     nlohmann::json apiLog_ = nlohmann::json::array();
     int newsPageSize_ = 10;
+    std::map<long long, int> newsDelays_;
 };
 
 // One enciphered endpoint: GET /API/qlmobile/<file>?p=<hex>. The handler returns the answer

@@ -1,0 +1,246 @@
+#include "news/OfflineDownload.h"
+
+#include "HTTP/Endpoints.h"
+#include "platform/MainQueue.h"
+#include "platform/NetworkActivity.h"
+
+#include <cstdio>
+
+namespace ql {
+
+namespace {
+
+constexpr int kFirstTurn = -7;  // the counter at the start of a run: stage n begins at −8 + n
+constexpr int kAllWalked = -1;  // all six walking stages done or skipped
+
+std::string recordText(const Text& field) { return textOf(field); }
+
+std::vector<QLFirstview> newsItems(const RecordList& items) {
+    std::vector<QLFirstview> out;
+    out.reserve(items.size());
+    for (const auto& item : items)
+        if (const auto* news = std::get_if<QLFirstview>(&item)) out.push_back(*news);
+    return out;
+}
+
+}  // namespace
+
+// Receives one category list: the tagged callback on an answer with a list; getArray or a
+// failure otherwise.
+class OfflineDownload::CategoryReceiver : public GetArrayDelegate {
+public:
+    CategoryReceiver(OfflineDownload& owner, Stage stage) : owner_(owner), stage_(stage) {}
+    void getArrayGuokao(const RecordList& items) override { owner_.categoryAnswered(stage_, items); }
+    void getArrayXingce(const RecordList& items) override { owner_.categoryAnswered(stage_, items); }
+    void getArrayShenglun(const RecordList& items) override { owner_.categoryAnswered(stage_, items); }
+    void getArrayMianshi(const RecordList& items) override { owner_.categoryAnswered(stage_, items); }
+    void getArray(const std::optional<RecordList>&) override { owner_.categoryAnswered(stage_, std::nullopt); }
+    void getDidFailWithError(const std::optional<HttpError>&) override { owner_.categoryAnswered(stage_, std::nullopt); }
+
+private:
+    OfflineDownload& owner_;
+    Stage stage_;
+};
+
+OfflineDownload::OfflineDownload(Hooks hooks)
+    : hooks_(std::move(hooks)), self_(std::make_shared<OfflineDownload*>(this)) {
+    for (int s = 0; s < kWalkingStages; ++s)
+        receivers_.push_back(std::make_unique<CategoryReceiver>(*this, static_cast<Stage>(s)));
+}
+
+OfflineDownload::~OfflineDownload() {
+    self_.reset();
+    for (auto& request : categoryRequests_) request->test();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    joinThreads();
+}
+
+const char* OfflineDownload::typeIdOf(Stage stage) {
+    switch (stage) {
+    case Headlines: return "2000";
+    case Mianshi: return "1828";
+    case Shenglun: return "1827";
+    case Xingce: return "1826";
+    case Guokao: return "189";
+    default: return "";
+    }
+}
+
+void OfflineDownload::setHeadlines(std::vector<QLFirstview> items) {
+    std::lock_guard lock(mutex_);
+    headlines_ = std::move(items);
+}
+
+void OfflineDownload::setRecommended(std::vector<QLFirstview> items) {
+    std::lock_guard lock(mutex_);
+    recommended_ = std::move(items);
+}
+
+float OfflineDownload::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+std::optional<std::vector<QLFirstview>> OfflineDownload::categoryList(Stage stage) const {
+    std::lock_guard lock(mutex_);
+    return categories_[stage];
+}
+
+std::array<int, OfflineDownload::kWalkingStages> OfflineDownload::requestsSent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+std::string OfflineDownload::runningText(float progress) {
+    char text[64];
+    std::snprintf(text, sizeof text, "正在离线: %.0f%%", static_cast<double>(progress) * 100);
+    return text;
+}
+
+void OfflineDownload::post(std::function<void()> task) {
+    MainQueue::main().post([alive = std::weak_ptr<OfflineDownload*>(self_), task = std::move(task)] {
+        if (alive.lock()) task();
+    });
+}
+
+bool OfflineDownload::start() {
+    if (running_.load()) return false;
+    joinThreads();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = false;
+        settled_ = {};
+        sent_ = {};
+    }
+    if (hooks_.dim) hooks_.dim();
+
+    for (auto& request : categoryRequests_) request->test();
+    categoryRequests_.clear();
+    struct Ask {
+        Stage stage;
+        const char* tag;
+    };
+    for (Ask ask : {Ask{Guokao, "guokao"}, Ask{Xingce, "xingce"}, Ask{Shenglun, "shenglun"}, Ask{Mianshi, "mianshi"}}) {
+        auto request = QLHttpRequestThread::create();
+        request->setDelegate(receivers_[ask.stage].get());
+        request->setIdentify(ask.tag);
+        request->getUrl(Endpoints::apiUrl(Host::Content, "consult.php", Endpoints::consultParams(typeIdOf(ask.stage))));
+        categoryRequests_.push_back(std::move(request));
+    }
+    NetworkActivity::on();
+
+    {
+        std::lock_guard lock(mutex_);
+        progress_ = 0;
+        counter_ = kFirstTurn;
+    }
+    if (hooks_.setOverlay) hooks_.setOverlay(0, runningText(0));
+    if (hooks_.showOverlay) hooks_.showOverlay();
+
+    running_ = true;
+    for (int s = 0; s < kWalkingStages; ++s) threads_.emplace_back([this, s] { walk(static_cast<Stage>(s)); });
+    threads_.emplace_back([this] { finish(); });
+    return true;
+}
+
+void OfflineDownload::walk(Stage stage) {
+    std::unique_lock lock(mutex_);
+    const bool category = stage != Headlines && stage != Recommended;
+    const int turn = kFirstTurn + stage;
+    changed_.wait(lock, [&] {
+        if (stop_) return true;
+        return counter_ >= turn && (!category || categories_[stage] || settled_[stage]);
+    });
+    if (stop_) {
+        ++counter_;
+        changed_.notify_all();
+        return;
+    }
+
+    const std::vector<QLFirstview> none;
+    const std::vector<QLFirstview>& list = stage == Headlines     ? headlines_
+                                           : stage == Recommended ? recommended_
+                                           : categories_[stage]   ? *categories_[stage]
+                                                                  : none;
+    const double share = kShares[stage] / static_cast<double>(list.size());
+    for (const auto& entry : list) {
+        const std::string typeId = stage == Recommended ? recordText(entry.classImg) : typeIdOf(stage);
+        // Nobody reads the answer: the response cache stores it on its way.
+        QLHttpRequestThread::create()->getUrl(Endpoints::apiUrl(
+            Host::Content, "consult_article.php", Endpoints::consultArticleParams(recordText(entry.classId), typeId)));
+        NetworkActivity::on();
+        ++sent_[stage];
+
+        progress_ = static_cast<float>(static_cast<double>(progress_) + share);
+        const float shown = progress_;
+        const bool over = progress_ > 1;
+        if (over) progress_ = 0;
+        post([this, shown, over, text = runningText(shown)] {
+            if (hooks_.showOverlay) hooks_.showOverlay();
+            if (hooks_.setOverlay) hooks_.setOverlay(shown, text);
+            if (over) {
+                if (hooks_.setOverlay) hooks_.setOverlay(0, "离线完成");
+                if (hooks_.hideOverlayLater) hooks_.hideOverlayLater();
+            }
+        });
+    }
+    ++counter_;
+    changed_.notify_all();
+}
+
+void OfflineDownload::finish() {
+    std::unique_lock lock(mutex_);
+    if (stop_) {
+        ++counter_;
+        changed_.notify_all();
+    } else {
+        changed_.wait(lock, [&] { return counter_ >= kAllWalked; });
+        post([this] {
+            if (hooks_.completeOverlay) hooks_.completeOverlay();
+            if (hooks_.undim) hooks_.undim();
+            NetworkActivity::off();
+        });
+        changed_.notify_all();
+    }
+    lock.unlock();
+    // The run is over for the user; its last threads are ending too.
+    running_ = false;
+}
+
+void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordList>& items) {
+    std::vector<QLFirstview> list = items ? newsItems(*items) : std::vector<QLFirstview>{};
+    {
+        std::lock_guard lock(mutex_);
+        if (!list.empty()) categories_[stage] = list;
+        settled_[stage] = true;
+    }
+    changed_.notify_all();
+    if (list.empty()) {
+        if (hooks_.categoryListEmpty) hooks_.categoryListEmpty();
+    } else if (hooks_.categoryListArrived) {
+        hooks_.categoryListArrived(stage, list);
+    }
+}
+
+void OfflineDownload::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    NetworkActivity::off();
+    if (hooks_.undim) hooks_.undim();
+    if (hooks_.hideOverlayLater) hooks_.hideOverlayLater();
+}
+
+void OfflineDownload::joinThreads() {
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
+    threads_.clear();
+}
+
+}  // namespace ql

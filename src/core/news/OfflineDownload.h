@@ -1,0 +1,108 @@
+#pragma once
+// The offline news download: one run asks for the articles of the headlines, of the four fixed
+// category columns and of the recommended news, so that the response cache holds them for reading
+// without a network. Nothing reads the article answers; storing them is the point.
+//
+// A run has seven stages, each on a worker thread of its own, started together and ordered by one
+// counter under one lock and condition: stage n walks its list once the counter has reached
+// −8 + n (the finishing stage waits for −1). The category stages also wait for their list, which
+// the run asks for at its start; a list kept from an earlier run counts as there. A category
+// request that fails or comes back empty settles its stage for this run, so a run never hangs.
+//
+// Everything the user sees (dimming, the status-bar overlay, the activity indicator) is handed to
+// the hooks on the main queue. start() and stop() are called on the main queue too.
+
+#include "HTTP/GetArrayDelegate.h"
+#include "HTTP/QLHttpRequest.h"
+#include "HTTP/Records.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ql {
+
+class OfflineDownload {
+public:
+    enum Stage { Headlines = 0, Mianshi, Shenglun, Xingce, Guokao, Recommended, kWalkingStages };
+
+    struct Hooks {
+        std::function<void()> dim, undim;
+        // The overlay: shown, given a progress (0 to 1) and a message, told that the run is
+        // complete ("离线完成 100%", hiding itself a second later), or told to hide a second later.
+        std::function<void()> showOverlay;
+        std::function<void(float progress, const std::string& message)> setOverlay;
+        std::function<void()> completeOverlay;
+        std::function<void()> hideOverlayLater;
+        // A category list came back empty or failed (the news home shows its empty-list label).
+        std::function<void()> categoryListEmpty;
+        // A category list arrived (the news home keeps it too).
+        std::function<void(Stage, const std::vector<QLFirstview>&)> categoryListArrived;
+    };
+
+    explicit OfflineDownload(Hooks hooks);
+    // Stops a run still going and waits for its threads.
+    ~OfflineDownload();
+    OfflineDownload(const OfflineDownload&) = delete;
+    OfflineDownload& operator=(const OfflineDownload&) = delete;
+
+    // The lists the first and the last stage walk, as the news home shows them now.
+    void setHeadlines(std::vector<QLFirstview> items);
+    void setRecommended(std::vector<QLFirstview> items);
+
+    // Starts a run; false (and nothing happens) while one is going.
+    bool start();
+    // The close button: stages that have not begun their walk skip it; a stage in the middle of
+    // its walk finishes its list; the finishing stage still completes the run.
+    void stop();
+    bool running() const { return running_.load(); }
+
+    float progress() const;
+    // The list a category stage walks (none until its first non-empty answer).
+    std::optional<std::vector<QLFirstview>> categoryList(Stage stage) const;
+    // Article requests sent by each walking stage in the current or last run.
+    std::array<int, kWalkingStages> requestsSent() const;
+
+    // Shares of the progress, by stage; they add up to 0.99.
+    static constexpr std::array<double, kWalkingStages> kShares = {0.15, 0.1, 0.2, 0.2, 0.15, 0.19};
+    // The column type id of a category stage's requests (and of the headlines, "2000").
+    static const char* typeIdOf(Stage stage);
+
+private:
+    class CategoryReceiver;
+
+    void walk(Stage stage);
+    void finish();
+    void categoryAnswered(Stage stage, const std::optional<RecordList>& items);
+    void joinThreads();
+    void post(std::function<void()> task);
+    static std::string runningText(float progress);
+
+    Hooks hooks_;
+    // Everything below the lock is shared with the stage threads.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int counter_ = 0;
+    bool stop_ = false;
+    float progress_ = 0;
+    std::vector<QLFirstview> headlines_, recommended_;
+    std::array<std::optional<std::vector<QLFirstview>>, kWalkingStages> categories_;
+    std::array<bool, kWalkingStages> settled_{};
+    std::array<int, kWalkingStages> sent_{};
+
+    std::atomic<bool> running_{false};
+    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<CategoryReceiver>> receivers_;
+    std::vector<std::shared_ptr<QLHttpRequestThread>> categoryRequests_;
+    // Lets tasks posted to the main queue see whether this object is still alive.
+    std::shared_ptr<OfflineDownload*> self_;
+};
+
+}  // namespace ql

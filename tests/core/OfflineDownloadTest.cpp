@@ -1,0 +1,164 @@
+// The offline news download against qinglan-service: what a run asks for, stage by stage, how a
+// stop and a failed category list end it, and what the user is shown.
+
+#include "HTTP/Endpoints.h"
+#include "HTTP/ResponseCache.h"
+#include "HTTP/StoredAnswer.h"
+#include "ServiceControl.h"
+#include "TestSupport.h"
+#include "news/OfflineDownload.h"
+#include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+#include "platform/RunLoop.h"
+#include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ql;
+using namespace std::chrono_literals;
+
+namespace {
+
+class OfflineDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.ok());
+        AppConfig::setCurrent(service.config());
+        paths::prepare();
+        Preferences::standard().setObject("returncode", "1");
+        MainQueue::setMain(&loop);
+        NetworkActivity::reset();
+        // Twenty entries per column list, as in a full run of the real service.
+        qltest::controlPost(host(), "/control/news", {{"pageSize", 20}});
+    }
+    void TearDown() override {
+        download.reset();
+        MainQueue::setMain(nullptr);
+        Preferences::standard().open({});
+        AppConfig::setCurrent({});
+    }
+    std::string host() const { return service.config().hosts.main; }
+
+    // A list as the news home holds it, straight from the service.
+    std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
+        HttpRequestSpec spec;
+        spec.url = Endpoints::apiUrl(Host::Content, file, params);
+        spec.useResponseCache = false;
+        auto text = Envelope::open(httpLoadSync(spec).response.body);
+        std::vector<QLFirstview> out;
+        if (!text) return out;
+        for (auto& r : StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit))
+            out.push_back(std::get<QLFirstview>(r));
+        return out;
+    }
+
+    void make() {
+        OfflineDownload::Hooks hooks;
+        hooks.dim = [this] { shown.push_back("dim"); };
+        hooks.undim = [this] { shown.push_back("undim"); };
+        hooks.setOverlay = [this](float, const std::string& text) { shown.push_back(text); };
+        hooks.completeOverlay = [this] { shown.push_back("complete"); };
+        hooks.hideOverlayLater = [this] { shown.push_back("hide later"); };
+        hooks.categoryListEmpty = [this] { ++emptyLists; };
+        download = std::make_unique<OfflineDownload>(hooks);
+        download->setHeadlines(fetch("headline.php", Endpoints::kHeadlineParams, "headline_arr", 3));
+        recommended = fetch("consult_recommend.php", "typeid[]=189&typeid[]=1828&typeid[]=2044&", "consult_list_arr", 10);
+        download->setRecommended(recommended);
+    }
+
+    bool runToEnd() {
+        return loop.runUntil([&] { return !download->running() && !shown.empty() && shown.back() == "undim"; }, 20s);
+    }
+
+    // Article requests the service saw, by column type id.
+    std::map<std::string, int> articlesAsked() {
+        std::map<std::string, int> out;
+        auto log = qltest::controlGet(host(), "/control/records?kind=api");
+        for (const auto& r : log["records"]) {
+            const auto& d = r["data"];
+            if (d["file"] != "consult_article.php") continue;
+            std::string params = d["params"];
+            EXPECT_EQ(d["host"], "content") << params;
+            ++out[params.substr(params.find("&typeid=") + 8)];
+        }
+        return out;
+    }
+    bool allAnswered(int count) {
+        return loop.runUntil([&] {
+            int total = 0;
+            for (auto& [type, n] : articlesAsked()) total += n;
+            return total >= count;
+        }, 20s);
+    }
+
+    qltest::ServiceProcess service;
+    RunLoop loop;
+    std::unique_ptr<OfflineDownload> download;
+    std::vector<QLFirstview> recommended;
+    std::vector<std::string> shown;
+    int emptyLists = 0;
+};
+
+TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePercent) {
+    make();
+    ASSERT_TRUE(download->start());
+    EXPECT_FALSE(download->start()) << "one run at a time";
+    ASSERT_TRUE(runToEnd());
+
+    EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 20, 20, 10}));
+    EXPECT_NEAR(download->progress(), 0.99f, 1e-5);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.front(), "dim");
+    EXPECT_EQ(shown[shown.size() - 3], "正在离线: 99%");
+    EXPECT_EQ(shown[shown.size() - 2], "complete");
+
+    // The recommended entries are asked for under their own column; the rest under the stage's.
+    std::map<std::string, int> expected = {{"2000", 3}, {"1828", 20}, {"1827", 20}, {"1826", 20}, {"189", 20}};
+    ASSERT_EQ(recommended.size(), 10u);
+    for (const auto& r : recommended) ++expected[textOf(r.classImg)];
+    ASSERT_TRUE(allAnswered(93));
+    EXPECT_EQ(articlesAsked(), expected);
+    // Each answer is stored by the response cache under the address the article was asked at.
+    auto first = download->categoryList(OfflineDownload::Guokao)->front();
+    EXPECT_TRUE(ResponseCache::entryForRequest(Endpoints::apiUrl(
+        Host::Content, "consult_article.php", Endpoints::consultArticleParams(textOf(first.classId), "189"))));
+
+    // A second run walks the lists kept from the first.
+    shown.clear();
+    ASSERT_TRUE(download->start());
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 20, 20, 10}));
+}
+
+TEST_F(OfflineDownloadTest, AStopSkipsTheStagesThatHaveNotBegunAndStillCompletes) {
+    // The 行测 list is held back, so the run stands still after 申论 has walked.
+    qltest::controlPost(host(), "/control/news", {{"delayMs", {{"1826", 3000}}}});
+    make();
+    ASSERT_TRUE(download->start());
+    ASSERT_TRUE(loop.runUntil([&] { return download->requestsSent()[OfflineDownload::Shenglun] == 20; }, 10s));
+    download->stop();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 0, 0, 0}));
+    // The stop undims at once, and the finishing stage still completes the run.
+    auto stopped = std::find(shown.begin(), shown.end(), "hide later");
+    ASSERT_NE(stopped, shown.end());
+    EXPECT_EQ(*(stopped - 1), "undim");
+    EXPECT_EQ(shown[shown.size() - 2], "complete");
+}
+
+TEST_F(OfflineDownloadTest, FailedCategoryListsCountAsEmptyAndTheRunGoesOn) {
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/consult.php"}, {"status500", true}});
+    make();
+    ASSERT_TRUE(download->start());
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 0, 0, 0, 0, 10}));
+    EXPECT_EQ(emptyLists, 4);
+    EXPECT_FALSE(download->categoryList(OfflineDownload::Mianshi));
+    EXPECT_EQ(shown[shown.size() - 2], "complete");
+}
+
+}  // namespace
