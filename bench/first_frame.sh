@@ -3,28 +3,9 @@
 # a warm response cache) side by side with a minimal Qt window showing one label. Runs each
 # several times and prints the medians and the peak resident memory.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QINGLAN_BUILD_DIR:-$root/build}
 runs=${RUNS:-7}
-export QT_QPA_PLATFORM=offscreen
+source "$(dirname "$0")/service.sh"
 
-work=$(mktemp -d)
-service_pid=
-cleanup() { [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-coproc SERVICE { exec "$build/src/service/qinglan-service" --free-ports --write-config "$work/service.json" --data-dir "$work/service"; }
-service_pid=$SERVICE_PID
-read -r -t 30 line <&"${SERVICE[0]}"
-[ "$line" = ready ] || { echo "qinglan-service did not start" >&2; exit 1; }
-python3 - "$work" <<'PY'
-import json, sys
-w = sys.argv[1]
-c = json.load(open(w + "/service.json")); c["dataDir"] = w + "/client"
-json.dump(c, open(w + "/client.json", "w"))
-PY
-
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 measure() {  # prints "median-ms peak-kb"
   local times=() peak=0
   for _ in $(seq "$runs"); do

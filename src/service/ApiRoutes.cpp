@@ -41,7 +41,7 @@ void registerApiRoutes(httplib::Server& server, HostKind host, ServiceContext& c
                    if (!text) {
                        answer = {{"returncode", -100}, {"msg", "参数无法解密"}};
                    } else {
-                       ctx.logApiRequest(host, it->first, *text);
+                       ctx.logApiRequest(host, it->first, it->second.rawParams ? *text : percentDecode(*text));
                        Params params = Params::parse(*text, !it->second.rawParams);
                        try {
                            answer = it->second.handler(params, ctx);

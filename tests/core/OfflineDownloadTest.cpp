@@ -86,13 +86,6 @@ protected:
         }
         return out;
     }
-    bool allAnswered(int count) {
-        return loop.runUntil([&] {
-            int total = 0;
-            for (auto& [type, n] : articlesAsked()) total += n;
-            return total >= count;
-        }, 20s);
-    }
 
     qltest::ServiceProcess service;
     RunLoop loop;
@@ -119,7 +112,7 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
     std::map<std::string, int> expected = {{"2000", 3}, {"1828", 20}, {"1827", 20}, {"1826", 20}, {"189", 20}};
     ASSERT_EQ(recommended.size(), 10u);
     for (const auto& r : recommended) ++expected[textOf(r.classImg)];
-    ASSERT_TRUE(allAnswered(93));
+    // Complete means answered: the service has seen every article request by then.
     EXPECT_EQ(articlesAsked(), expected);
     // Each answer is stored by the response cache under the address the article was asked at.
     auto first = download->categoryList(OfflineDownload::Guokao)->front();

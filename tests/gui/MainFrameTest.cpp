@@ -11,6 +11,8 @@
 #include "app/QLMainVC.h"
 #include "app/UrlOpener.h"
 #include "app/VersionCheckUI.h"
+#include "news/OfflineDownload.h"
+#include "news/Test_FirstVC_2.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
@@ -216,18 +218,22 @@ TEST_F(MainFrame, VersionCheckAtStartAndOfflineWarning) {
     auto config = service.config();
     config.network = "3g";
     ql::AppConfig::setCurrent(config);
-    int started = 0;
-    main()->startOfflineDownload = [&] { ++started; };
     main()->Download_for_offline();
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "警告");
+    alert()->press(0);
+    EXPECT_FALSE(main()->newsHome()->offlineDownload().running());
+    main()->Download_for_offline();
     alert()->press(1);
-    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(main()->isDimmed());
+    ASSERT_TRUE(waitFor([&] { return !main()->isDimmed(); }));
+
     config.network = "wifi";
     ql::AppConfig::setCurrent(config);
     main()->Download_for_offline();
-    EXPECT_EQ(started, 2);
     EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(main()->isDimmed());
+    ASSERT_TRUE(waitFor([&] { return !main()->isDimmed(); }));
 }
 
 TEST_F(MainFrame, ManualVersionCheckPageViewsAndLogout) {

@@ -25,7 +25,7 @@ constexpr Entry kColumns[] = {
     {"西藏", Screen::ShengShi, "1884"}, {"宁夏", Screen::ShengShi, "1897"},  {"新疆", Screen::ShengShi, "1868"},
     {"内蒙古", Screen::ShengShi, "1892"}, {"广西", Screen::ShengShi, "1843"}, {"青海", Screen::ShengShi, "1873"},
     {"甘肃", Screen::ShengShi, "1882"}, {"陕西", Screen::ShengShi, "1874"},  {"云南", Screen::ShengShi, "1865"},
-    {"贵州", Screen::ShengShi, "1870"}, {"四川", Screen::ShengShi, "1887"},
+    {"贵州", Screen::ShengShi, "1870"}, {"四川", Screen::ShengShi, "1887"},  {"海南", Screen::ShengShi, "1879"},
 };
 
 // Only these columns feed the recommended news.

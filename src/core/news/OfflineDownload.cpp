@@ -1,6 +1,7 @@
 #include "news/OfflineDownload.h"
 
 #include "HTTP/Endpoints.h"
+#include "HTTP/ResponseDecoder.h"
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
@@ -54,6 +55,7 @@ OfflineDownload::~OfflineDownload() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        closing_ = true;  // answers still on their way are not waited for
     }
     changed_.notify_all();
     joinThreads();
@@ -169,9 +171,16 @@ void OfflineDownload::walk(Stage stage) {
     const double share = kShares[stage] / static_cast<double>(list.size());
     for (const auto& entry : list) {
         const std::string typeId = stage == Recommended ? recordText(entry.classImg) : typeIdOf(stage);
-        // Nobody reads the answer: the response cache stores it on its way.
-        QLHttpRequestThread::create()->getUrl(Endpoints::apiUrl(
-            Host::Content, "consult_article.php", Endpoints::consultArticleParams(recordText(entry.classId), typeId)));
+        // Nobody reads the answer: the response cache stores it on its way. Only its end is
+        // counted, so that the run is reported complete once the articles are stored.
+        HttpRequestSpec spec;
+        spec.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
+                                     Endpoints::consultArticleParams(recordText(entry.classId), typeId));
+        spec.maxBodyBytes = kMaxAnswerBytes;
+        ++inFlight_;
+        httpLoad(std::move(spec), [this, alive = std::weak_ptr<OfflineDownload*>(self_)](const HttpResult&) {
+            if (alive.lock()) articleEnded();
+        });
         NetworkActivity::on();
         ++sent_[stage];
 
@@ -198,7 +207,7 @@ void OfflineDownload::finish() {
         ++counter_;
         changed_.notify_all();
     } else {
-        changed_.wait(lock, [&] { return counter_ >= kAllWalked; });
+        changed_.wait(lock, [&] { return closing_ || (counter_ >= kAllWalked && inFlight_ == 0); });
         post([this] {
             if (hooks_.completeOverlay) hooks_.completeOverlay();
             if (hooks_.undim) hooks_.undim();
@@ -209,6 +218,15 @@ void OfflineDownload::finish() {
     lock.unlock();
     // The run is over for the user; its last threads are ending too.
     running_ = false;
+}
+
+void OfflineDownload::articleEnded() {
+    {
+        std::lock_guard lock(mutex_);
+        --inFlight_;
+    }
+    NetworkActivity::off();
+    changed_.notify_all();
 }
 
 void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordList>& items) {

@@ -11,6 +11,9 @@
 //
 // Everything the user sees (dimming, the status-bar overlay, the activity indicator) is handed to
 // the hooks on the main queue. start() and stop() are called on the main queue too.
+//
+// The stages do not wait for the article answers, but the run is only reported complete once
+// every article request it sent has ended: "离线完成" then means the articles are stored.
 
 #include "HTTP/GetArrayDelegate.h"
 #include "HTTP/QLHttpRequest.h"
@@ -60,7 +63,8 @@ public:
     // Starts a run; false (and nothing happens) while one is going.
     bool start();
     // The close button: stages that have not begun their walk skip it; a stage in the middle of
-    // its walk finishes its list; the finishing stage still completes the run.
+    // its walk finishes its list; the finishing stage still completes the run once the requests
+    // already sent have ended.
     void stop();
     bool running() const { return running_.load(); }
 
@@ -81,6 +85,7 @@ private:
     void walk(Stage stage);
     void finish();
     void categoryAnswered(Stage stage, const std::optional<RecordList>& items);
+    void articleEnded();
     void joinThreads();
     void post(std::function<void()> task);
     static std::string runningText(float progress);
@@ -96,6 +101,8 @@ private:
     std::array<std::optional<std::vector<QLFirstview>>, kWalkingStages> categories_;
     std::array<bool, kWalkingStages> settled_{};
     std::array<int, kWalkingStages> sent_{};
+    int inFlight_ = 0;      // article requests sent and not yet ended
+    bool closing_ = false;  // being destroyed
 
     std::atomic<bool> running_{false};
     std::vector<std::thread> threads_;

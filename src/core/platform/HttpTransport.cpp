@@ -248,6 +248,10 @@ private:
     IoThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
+        // Like a phone's URL loading: a burst of requests to one host (the offline news
+        // download sends a hundred) queues over a few kept-alive connections instead of
+        // opening one each, which a server serves far more slowly.
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
         thread_ = std::thread([this] { run(); });
     }
 

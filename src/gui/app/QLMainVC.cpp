@@ -15,6 +15,7 @@
 #include "kit/Style.h"
 #include "kit/TabFrame.h"
 #include "news/ColumnFiles.h"
+#include "news/Test_FirstVC_2.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
@@ -71,7 +72,12 @@ QLMainVC::QLMainVC(QWidget* parent) : UNavController(kTitles[0], std::nullopt, s
     // 6. The sections; each shows its screen once its work lands, and the frame's background until then.
     for (int i = 0; i < 5; ++i) {
         QWidget* section;
-        if (i == 2) {
+        if (i == 0) {
+            news_ = new Test_FirstVC_2();
+            news_->bedark = [this] { bedark(); };
+            news_->belight = [this] { belight(); };
+            section = news_;
+        } else if (i == 2) {
             // The mall: the stacked panels, whose root panel lists the catalogue.
             panels_ = new StackedPanels();
             panels_->setLeftInset(110);
@@ -200,9 +206,7 @@ void QLMainVC::presentLogin() {
 }
 
 void QLMainVC::Download_for_offline() {
-    auto start = [this] {
-        if (startOfflineDownload) startOfflineDownload();
-    };
+    auto start = [this] { news_->downLoadOffline(); };
     if (ql::TestNetwork::GetCurrntNet() != "wifi" &&
         ql::Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON") {
         Alert::show(window(), "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?",
@@ -221,6 +225,8 @@ void QLMainVC::ClassSearch() {
 void QLMainVC::Btn_Setting() {
     if (makeSettingsScreen && navigationStack()) navigationStack()->push(makeSettingsScreen(), true);
 }
+
+bool QLMainVC::isDimmed() const { return !mask_->isHidden(); }
 
 void QLMainVC::bedark() {
     if (auto* stack = navigationStack()) {

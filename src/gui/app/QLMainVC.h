@@ -25,6 +25,7 @@ namespace qlgui {
 class PictureButton;
 class StackedPanels;
 class TabFrame;
+class Test_FirstVC_2;
 
 class QLMainVC : public UNavController, public ql::GetArrayDelegate {
     Q_OBJECT
@@ -58,9 +59,12 @@ public:
     const std::vector<std::string>& subscribedColumns() const { return columns_; }
     const std::vector<std::string>& otherColumns() const { return otherColumns_; }
 
-    // Hooks for the screens that later work adds: the offline news run, the course search and
-    // the settings screen, and the mall's panels.
-    std::function<void()> startOfflineDownload;
+    // The news home, the first section.
+    Test_FirstVC_2* newsHome() const { return news_; }
+    bool isDimmed() const;
+
+    // Hooks for the screens that later work adds: the course search and the settings screen,
+    // and the mall's panels.
     std::function<Screen*()> makeSearchScreen;
     std::function<Screen*()> makeSettingsScreen;
     // The mall's level-2 and level-3 panels: made by the mall once (an empty panel until then),
@@ -95,6 +99,7 @@ private:
     void resizeEvent(QResizeEvent* event) override;
 
     TabFrame* tabs_ = nullptr;
+    Test_FirstVC_2* news_ = nullptr;
     QLabel* background_ = nullptr;
     std::array<PictureButton*, 5> buttons_{};
     PictureButton* downloadButton_ = nullptr;

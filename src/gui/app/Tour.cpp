@@ -8,7 +8,12 @@
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
+#include "kit/ColumnTabStrip.h"
 #include "kit/PhoneWindow.h"
+#include "kit/WebView.h"
+#include "news/NewsColumnList.h"
+#include "news/NewsDetails.h"
+#include "news/Test_FirstVC_2.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -20,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace qlgui::Tour {
 
@@ -32,11 +38,58 @@ void settle(int ms = 150) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool save(QWidget& window, const QDir& dir, const QString& name) {
-    settle();
+bool save(QWidget& window, const QDir& dir, const QString& name, bool settleFirst = true) {
+    if (settleFirst) settle();
     const QString file = dir.filePath(name + ".png");
     const bool ok = window.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    return ok;
+}
+
+// Lets events run until `ready` holds (or the time is up), then settles as before a picture.
+void settleUntil(const std::function<bool()>& ready, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The news screens: the home, a category and a province list, an article, the column editor
+// and an offline run under way.
+bool newsTour(QWidget& window, QLMainVC& main, NavigationStack& stack, const QDir& dir) {
+    bool ok = true;
+    main.first();
+    Test_FirstVC_2* home = main.newsHome();
+    settleUntil([&] { return !home->htListDataArray().empty() && !home->htHeadDataArray().empty(); });
+    ok &= save(window, dir, "Test_FirstVC_2");
+
+    auto showColumn = [&](const QString& name, const char* file) {
+        home->chooseColumn(home->names().indexOf(name));
+        auto column = ql::NewsColumns::columnFor(name.toStdString());
+        NewsColumnList* list = column ? home->columnScreen(column->screen) : nullptr;
+        settleUntil([&] { return list && !list->records().empty(); });
+        ok &= save(window, dir, file);
+    };
+    showColumn("国考", "GuoKao");
+    showColumn("北京", "ShengShi");
+    home->chooseColumn(0);
+
+    auto* article = new NewsDetails();
+    article->setConsultid("30001");
+    article->setConsulttypeid("2000");
+    stack.push(article, false);
+    settleUntil([&] { return article->webView() && article->webView()->pendingPictures() == 0; });
+    ok &= save(window, dir, "NewsDetails");
+    stack.pop(false);
+
+    emit home->strip()->editRequested();
+    ok &= save(window, dir, "EditViewController");
+    stack.pop(false);
+
+    // The run moves fast: the picture is taken as it starts, dimmed and with its overlay.
+    home->downLoadOffline();
+    QApplication::processEvents();
+    ok &= save(window, dir, "Test_FirstVC_2-offline", false);
+    settleUntil([&] { return !main.isDimmed(); }, 30000);
     return ok;
 }
 
@@ -63,6 +116,9 @@ int run(const QString& path) {
     Animations::setEnabled(false);
     UrlOpener::setHandler([](const QString&) {});  // nothing leaves the tour
     PhoneWindow window;
+    // Shown, so that screens built on first show are built, but never put on a display.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
     AppDelegate delegate(&window);
     delegate.didFinishLaunching();
     settle(600);     // the version check and the account answer come in
@@ -94,7 +150,7 @@ int run(const QString& path) {
     }
     delegate.navigationController()->dismiss(false);
     delegate.navigationController()->dismiss(false);
-    main->first();
+    ok &= newsTour(window, *main, *delegate.navigationController(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

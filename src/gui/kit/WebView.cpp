@@ -1,0 +1,123 @@
+#include "kit/WebView.h"
+
+#include <QPalette>
+#include <QPixmap>
+#include <QPointer>
+
+#include "kit/ImageLoader.h"
+#include "kit/Pictures.h"
+
+namespace qlgui {
+
+namespace {
+
+bool isWebAddress(const QUrl& url) { return url.scheme() == u"http" || url.scheme() == u"https"; }
+
+// Stands in for a picture until it arrives. Without it the text layout would look for a local
+// file of that name, which a served page must never reach.
+QPixmap placeholder() {
+    static const QPixmap empty = [] {
+        QPixmap p(1, 1);
+        p.fill(Qt::transparent);
+        return p;
+    }();
+    return empty;
+}
+
+}  // namespace
+
+WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTextBrowser::anchorClicked, this, &WebView::follow);
+}
+
+WebView::~WebView() {
+    if (pageCall_) pageCall_->cancel();
+}
+
+void WebView::loadHtml(const QString& html, const QUrl& base) {
+    ++generation_;
+    pending_.clear();
+    html_ = html;
+    base_ = base;
+    document()->setBaseUrl(base);
+    setHtml(html);
+}
+
+void WebView::loadUrl(const QUrl& url) {
+    if (pageCall_) pageCall_->cancel();
+    ql::HttpRequestSpec request;
+    request.url = url.toString().toStdString();
+    QPointer<WebView> self(this);
+    pageCall_ = ql::httpLoad(std::move(request), [self, url](ql::HttpResult result) {
+        if (!self) return;
+        self->pageCall_.reset();
+        const auto& r = result.response;
+        if (result.error || r.status < 200 || r.status >= 300) {
+            emit self->loadFailed(url);
+            return;
+        }
+        const QUrl landed = r.url.empty() ? url : QUrl(QString::fromStdString(r.url));
+        self->loadHtml(QString::fromUtf8(r.body.data(), static_cast<qsizetype>(r.body.size())), landed);
+    });
+}
+
+void WebView::setBackgroundPattern(const QString& pictureName) {
+    QPalette palette = viewport()->palette();
+    palette.setBrush(QPalette::Base, QBrush(Pictures::pixmap(pictureName)));
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+}
+
+void WebView::follow(const QUrl& link) {
+    const QUrl target = base_.resolved(link);
+    if (hook_ && !hook_(target)) return;
+    if (link.path().isEmpty() && link.hasFragment()) {
+        scrollToAnchor(link.fragment());
+    } else if (isWebAddress(target)) {
+        loadUrl(target);
+    }
+}
+
+QVariant WebView::loadResource(int type, const QUrl& name) {
+    if (type != QTextDocument::ImageResource) return {};
+    const QUrl url = base_.resolved(name);
+    if (!isWebAddress(url)) return placeholder();
+    const QString address = url.toString();
+    if (const QPixmap held = ImageLoader::cached(address); !held.isNull()) return fitted(held);
+    if (!pending_.contains(name) && !ImageLoader::hasFailed(address)) {
+        pending_.insert(name);
+        const int generation = generation_;
+        ImageLoader::load(this, address, [this, name, generation](const QPixmap& pixmap) {
+            if (generation == generation_) pictureLoaded(name, pixmap);
+        });
+    }
+    return placeholder();
+}
+
+void WebView::pictureLoaded(const QUrl& name, const QPixmap& pixmap) {
+    pending_.remove(name);
+    if (pixmap.isNull()) return;
+    // Keyed by the name the layout asked for, so that its next look finds the picture.
+    document()->addResource(QTextDocument::ImageResource, name, fitted(pixmap));
+    document()->markContentsDirty(0, document()->characterCount());
+    emit pictureArrived(base_.resolved(name));
+}
+
+// A picture wider than the page is shown at the page's width, as phone browsers do, instead of
+// making the whole article scroll sideways.
+QPixmap WebView::fitted(const QPixmap& pixmap) const {
+    const qreal room = viewport()->width() - 2 * document()->documentMargin();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap out = pixmap;
+    if (room > 0 && pixmap.deviceIndependentSize().width() > room) {
+        out = pixmap.scaledToWidth(qRound(room * ratio), Qt::SmoothTransformation);
+        out.setDevicePixelRatio(ratio);
+    }
+    return out;
+}
+
+}  // namespace qlgui

@@ -1,0 +1,19 @@
+#include "news/ArticleOpener.h"
+
+#include "kit/NavigationStack.h"
+#include "news/NewsDetails.h"
+
+namespace qlgui {
+
+void openArticle(Screen* from, const ql::QLFirstview& item, const QString& typeId) {
+    NavigationStack* stack = from ? from->navigationStack() : nullptr;
+    if (!stack) return;
+    auto* details = new NewsDetails();
+    details->setConsultid(QString::fromStdString(ql::textOf(item.classId)));
+    details->setConsulttitle(QString::fromStdString(ql::textOf(item.classTitle)));
+    details->setConsulttime(QString::fromStdString(item.timeAbsu()));
+    details->setConsulttypeid(typeId);
+    stack->push(details, true);
+}
+
+}  // namespace qlgui

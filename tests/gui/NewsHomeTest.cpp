@@ -1,0 +1,237 @@
+// The news home against qinglan-service, offscreen: its cached-first lists, the slider, the
+// empty-list label, the columns laid over it, the column editor's hand-back and the refresh.
+
+#include "GuiWait.h"
+#include "HTTP/Endpoints.h"
+#include "HTTP/ResponseCache.h"
+#include "ServiceControl.h"
+#include "TestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/QLMainVC.h"
+#include "app/UrlOpener.h"
+#include "kit/Alert.h"
+#include "kit/Animations.h"
+#include "kit/ColumnTabStrip.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PhoneWindow.h"
+#include "kit/PullToRefresh.h"
+#include "kit/QtMainQueue.h"
+#include "news/EditViewController.h"
+#include "news/NewsColumnList.h"
+#include "news/NewsHomeList.h"
+#include "news/NewsSliderCell.h"
+#include "news/Test_FirstVC_2.h"
+#include "news/ColumnFiles.h"
+#include "platform/Preferences.h"
+#include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
+
+#include <QLabel>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+using Column = ql::NewsColumns::Screen;
+
+namespace {
+
+class NewsHome : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service->ok());
+        ql::AppConfig::setCurrent(service->config());
+        ql::MainQueue::setMain(&queue);
+        ql::paths::prepare();
+        Animations::setEnabled(false);
+        UrlOpener::setHandler([](const QString&) {});
+    }
+    void TearDown() override {
+        delegate.reset();
+        window.reset();
+        ql::MainQueue::setMain(nullptr);
+        ql::Preferences::standard().open({});
+        ql::AppConfig::setCurrent({});
+    }
+    void launch() {
+        window = std::make_unique<PhoneWindow>();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        delegate = std::make_unique<AppDelegate>(window.get());
+        delegate->didFinishLaunching();
+        while (auto* a = Alert::visible(window.get())) a->press(0);  // a version alert, if any
+        ASSERT_TRUE(home()->isBuilt());
+    }
+    // A fresh app, as after a restart, on the same data.
+    void relaunch() {
+        delegate.reset();
+        window.reset();
+        launch();
+    }
+    Test_FirstVC_2* home() { return delegate->mainVC()->newsHome(); }
+    std::string host() const { return service->config().hosts.main; }
+
+    // The enciphered requests the service answered, as "host file params".
+    std::vector<std::string> asked(const std::string& file) {
+        std::vector<std::string> out;
+        auto log = qltest::controlGet(host(), "/control/records?kind=api");
+        for (const auto& r : log["records"])
+            if (r["data"]["file"].get<std::string>() == file)
+                out.push_back(r["data"]["host"].get<std::string>() + " " + r["data"]["params"].get<std::string>());
+        return out;
+    }
+    void clearAsked() { qltest::controlPost(host(), "/control/reset", nlohmann::json::object()); }
+
+    // Stores `answer` in the response cache as the answer of `url`.
+    static void store(const std::string& url, const nlohmann::json& answer) {
+        ql::CacheEntry entry;
+        entry.url = url;
+        entry.response = {200, "text/html", {}, *ql::Envelope::TripleDES(answer.dump(), ql::Envelope::kEncrypt), url};
+        ASSERT_TRUE(ql::ResponseCache::storeEntry(entry));
+    }
+    static std::string mainUrl(const char* file, std::string_view params) {
+        return ql::Endpoints::apiUrl(ql::Host::Main, file, params);
+    }
+
+    std::unique_ptr<qltest::ServiceProcess> service = std::make_unique<qltest::ServiceProcess>();
+    QtMainQueue queue;
+    std::unique_ptr<PhoneWindow> window;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(NewsHome, ListsComeFromTheMainHostThenFromTheCacheWithTheServiceDown) {
+    launch();
+    ASSERT_TRUE(qltest::runUntil([&] {
+        return home()->htListDataArray().size() == 10 && home()->htHeadDataArray().size() == 3 &&
+               home()->htHeadClassDataArray().size() == 2;
+    }, 10000));
+    // Nothing stored yet: the first lists come from the main host; the lessons always from the content host.
+    EXPECT_EQ(asked("consult_recommend.php"),
+              std::vector<std::string>{"main " + ql::NewsColumns::recommendParams({"头条", "国考", "行测", "申论", "面试", "时政", "北京", "上海"})});
+    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
+    EXPECT_EQ(asked("openclass_list_1.php"), std::vector<std::string>{"content openclassid=1"});
+    // Five headlines served, three in the slider.
+    auto* slider = qobject_cast<NewsSliderCell*>(home()->listView()->indexWidget(home()->model()->index(0)));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->headlines().size(), 3u);
+    EXPECT_EQ(slider->captionText(), "  " + QString::fromStdString(ql::textOf(home()->htHeadDataArray()[0].classTitle)));
+    slider->setOffset(2 * NewsSliderCell::kWidth);
+    EXPECT_EQ(slider->current(), 2);
+    const auto shownTitle = home()->htListDataArray()[0].classTitle;
+
+    // After a restart with the service gone, the stored lists show at once; the refresh that
+    // follows them fails with a notice.
+    service->stop();
+    relaunch();
+    EXPECT_EQ(home()->htListDataArray().size(), 10u);
+    EXPECT_EQ(home()->htListDataArray()[0].classTitle, shownTitle);
+    EXPECT_EQ(home()->htHeadDataArray().size(), 3u);
+    EXPECT_TRUE(qltest::runUntil([&] {
+        auto* notice = OverlayNotice::visible(home());
+        return notice && notice->text() == "数据更新异常";
+    }, 10000));
+    EXPECT_EQ(home()->htListDataArray().size(), 10u) << "a failure keeps the rows";
+}
+
+TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
+    // A stored recommended answer without its list shows nothing and asks nothing; a stored
+    // empty headline list puts up the label until the fresh list comes.
+    ql::ColumnFiles::ensure();
+    const auto params = ql::NewsColumns::recommendParams(ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed));
+    store(mainUrl("consult_recommend.php", params), {{"returncode", 1}});
+    store(mainUrl("headline.php", ql::Endpoints::kHeadlineParams), {{"returncode", 1}, {"headline_arr", "null"}});
+    launch();
+    ASSERT_TRUE(home()->emptyLabel());
+    EXPECT_EQ(home()->emptyLabel()->text(), "获取头条失败");
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadDataArray().size() == 3; }, 10000));
+    EXPECT_EQ(home()->emptyLabel(), nullptr);
+    EXPECT_TRUE(asked("consult_recommend.php").empty());
+    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
+    EXPECT_TRUE(home()->htListDataArray().empty());
+
+    // A refresh asks the content host for all three, without looking at the cache.
+    clearAsked();
+    home()->pullToRefresh()->beginRefreshing();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->htListDataArray().size() == 10; }, 10000));
+    EXPECT_EQ(asked("consult_recommend.php"), std::vector<std::string>{"content " + params});
+    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
+    EXPECT_EQ(home()->pullToRefresh()->state(), PullToRefresh::State::Idle);
+    // The open lessons that came before are shown by that reload.
+    EXPECT_EQ(home()->model()->lessons().size(), 2u);
+}
+
+TEST_F(NewsHome, ColumnsAreLaidOverTheHomeAndProvincesLoadAfreshEachTime) {
+    launch();
+    const QStringList names = home()->names();
+    auto choose = [&](const QString& name) { home()->chooseColumn(names.indexOf(name)); };
+
+    choose("国考");
+    NewsColumnList* guokao = home()->columnScreen(Column::GuoKao);
+    ASSERT_TRUE(guokao);
+    EXPECT_EQ(guokao->consulttypeid(), "189");
+    ASSERT_TRUE(qltest::runUntil([&] { return !guokao->records().empty(); }, 10000));
+    choose("头条");
+    choose("国考");
+    EXPECT_EQ(home()->columnScreen(Column::GuoKao), guokao) << "kept, not rebuilt";
+
+    auto choose_and_wait = [&](const QString& name, size_t requests) {
+        choose(name);
+        return qltest::runUntil([&] { return asked("consult.php").size() == requests; }, 10000);
+    };
+    ASSERT_TRUE(choose_and_wait("北京", 2));
+    QPointer<NewsColumnList> beijing = home()->columnScreen(Column::ShengShi);
+    ASSERT_TRUE(beijing);
+    EXPECT_EQ(beijing->consulttypeid(), "1831");
+    ASSERT_TRUE(choose_and_wait("上海", 3));
+    EXPECT_EQ(home()->columnScreen(Column::ShengShi)->consulttypeid(), "1883");
+    EXPECT_TRUE(beijing.isNull()) << "the previous province screen goes";
+    ASSERT_TRUE(choose_and_wait("北京", 4));
+    EXPECT_EQ(asked("consult.php"),
+              (std::vector<std::string>{"main typeid=189", "content typeid=1831", "content typeid=1883", "content typeid=1831"}));
+    // The strip stays above whatever column is shown.
+    EXPECT_GT(home()->children().indexOf(home()->strip()), home()->children().indexOf(home()->columnScreen(Column::ShengShi)));
+}
+
+TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
+    launch();
+    const std::string openUrl = home()->openUrl();
+    emit home()->strip()->editRequested();
+    auto* editor = qobject_cast<EditViewController*>(delegate->navigationController()->topScreen());
+    ASSERT_TRUE(editor);
+    // 天津 from the other columns to the top of the subscribed ones: it lands below 头条.
+    ASSERT_TRUE(editor->moveRow(1, 0, 0, 0));
+    EXPECT_EQ(home()->names().mid(0, 2), (QStringList{"头条", "天津"}));
+    EXPECT_EQ(home()->strip()->columns(), home()->names());
+    EXPECT_EQ(home()->openUrl(), openUrl);
+
+    // After a restart the strip and the recommended list both follow the files.
+    relaunch();
+    EXPECT_EQ(home()->names().mid(0, 2), (QStringList{"头条", "天津"}));
+    EXPECT_NE(home()->openUrl().find("typeid[]=1839&"), std::string::npos);
+}
+
+TEST_F(NewsHome, OpenLessonsShowAtTheNextReloadAndOnlyThoseWithAVideoOpen) {
+    launch();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadDataArray().size() == 3; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadClassDataArray().size() == 2; }, 10000));
+    ql::QLLesson none, video;
+    none.classTitle = "申论写作专题", none.classUrl = "";
+    video.classTitle = "行测速算", video.classUrl = "http://" + ql::Endpoints::hostName(ql::Host::Video) + "/a.mp4";
+    home()->getArrayClass({none, video});
+    for (const auto& shown : home()->model()->lessons())
+        EXPECT_NE(ql::textOf(shown.classTitle), "申论写作专题") << "not before a reload";
+    ql::RecordList headlines(home()->htHeadDataArray().begin(), home()->htHeadDataArray().end());
+    home()->getArrayHeadline(headlines);
+    ASSERT_EQ(ql::textOf(home()->model()->lessons().at(0).classTitle), "申论写作专题");
+
+    std::vector<std::string> opened;
+    home()->openLesson = [&](const ql::QLLesson& l) { opened.push_back(ql::textOf(l.classTitle)); };
+    home()->openLessonAt(0);
+    ASSERT_TRUE(OverlayNotice::visible(home()));
+    EXPECT_EQ(OverlayNotice::visible(home())->text(), "该视频还没有数据!");
+    home()->openLessonAt(1);
+    EXPECT_EQ(opened, std::vector<std::string>{"行测速算"});
+}
+
+}  // namespace

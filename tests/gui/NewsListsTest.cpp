@@ -1,0 +1,196 @@
+// The column lists over the news home, against qinglan-service, offscreen: paging and refresh,
+// the stored first page shown first, the empty province and the failures.
+
+#include "GuiWait.h"
+#include "ServiceControl.h"
+#include "TestSupport.h"
+#include "kit/ListFooter.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PullToRefresh.h"
+#include "kit/QtMainQueue.h"
+#include "news/GuoKao.h"
+#include "news/NewsRow.h"
+#include "news/ShengShi.h"
+#include "platform/SandboxPaths.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+
+namespace {
+
+struct Asked {
+    std::string host, params;
+    bool operator==(const Asked&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Asked& a) { return os << a.host << ":" << a.params; }
+
+class NewsLists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.ok());
+        ql::AppConfig::setCurrent(service.config());
+        ql::MainQueue::setMain(&queue);
+        ql::paths::prepare();
+        home = new Screen;
+        stack = std::make_unique<NavigationStack>(home);
+        stack->resize(Style::kScreenWidth, Style::kScreenHeight);
+        stack->show();
+    }
+    void TearDown() override {
+        stack.reset();
+        qltest::flushDeletes();
+        ql::MainQueue::setMain(nullptr);
+        ql::AppConfig::setCurrent({});
+    }
+    void control(const std::string& path, const nlohmann::json& body) {
+        ASSERT_EQ(qltest::controlPost(service.config().hosts.main, path, body).response.status, 200);
+    }
+    // A column list over the home screen, as the news home places it.
+    template <typename List>
+    List* open(const QString& typeId) {
+        auto* list = new List(home);
+        list->setConsulttypeid(typeId);
+        list->move(0, 40);
+        list->show();
+        return list;
+    }
+    std::vector<Asked> asked() {
+        std::vector<Asked> out;
+        const auto log = qltest::controlGet(service.config().hosts.main, "/control/records?kind=api");
+        for (const auto& entry : log["records"]) {
+            const auto& r = entry["data"];
+            if (r["file"] == "consult.php") out.push_back({r["host"].get<std::string>(), r["params"].get<std::string>()});
+        }
+        return out;
+    }
+    static std::vector<std::string> ids(const NewsColumnList* list) {
+        std::vector<std::string> out;
+        for (const auto& r : list->records()) out.push_back(ql::textOf(r.classId));
+        return out;
+    }
+    static bool settled(const NewsColumnList* list) { return !list->isLoading(); }
+    static void showLastRow(NewsColumnList* list) {
+        list->listView()->scrollToBottom();
+        auto* bar = list->listView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+
+    qltest::ServiceProcess service;
+    QtMainQueue queue;
+    Screen* home = nullptr;
+    std::unique_ptr<NavigationStack> stack;
+};
+
+}  // namespace
+
+TEST_F(NewsLists, PagesGrowTheParametersAndARefreshStartsAgain) {
+    control("/control/news", {{"pageSize", 10}});
+    auto* list = open<GuoKao>("1826");
+    ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 10 && settled(list); }, 10000));
+    // Ten rows overflow the list: nothing more is asked until the last row shows.
+    qltest::runUntil([] { return false; }, 200);
+    EXPECT_EQ(asked().size(), 1u);
+    EXPECT_EQ(list->page(), 2);
+
+    showLastRow(list);
+    ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 20 && settled(list); }, 10000));
+    showLastRow(list);
+    ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 22 && settled(list); }, 10000));
+    // The last page said there is no other: the footer goes, nothing is asked.
+    showLastRow(list);
+    qltest::runUntil([] { return false; }, 200);
+    EXPECT_FALSE(list->footer()->isLoading());
+    EXPECT_EQ(list->page(), 1);
+    EXPECT_EQ(asked(), (std::vector<Asked>{{"main", "typeid=1826"},
+                                           {"main", "typeid=1826&page=2"},
+                                           {"main", "typeid=1826&page=2&page=3"}}));
+    const auto all = ids(list);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 22u);
+
+    list->listView()->scrollToTop();
+    list->pullToRefresh()->simulatePull(52);
+    EXPECT_EQ(list->pullToRefresh()->statusText(), "释放刷新数据");
+    list->pullToRefresh()->simulateRelease();
+    EXPECT_EQ(list->pullToRefresh()->statusText(), "加载中..");
+    ASSERT_TRUE(qltest::runUntil([&] { return asked().size() == 4 && settled(list); }, 6000));
+    // The first page again, once, with the paging started over.
+    EXPECT_EQ(asked().back(), (Asked{"content", "typeid=1826"}));
+    EXPECT_EQ(ids(list), std::vector<std::string>(all.begin(), all.begin() + 10));
+    EXPECT_EQ(list->openUrl(), "typeid=1826&page=2");
+    EXPECT_EQ(list->pullToRefresh()->state(), PullToRefresh::State::Idle);
+
+    // A row opens its article on the stack of the screen around the list.
+    const QRect first = list->listView()->visualRect(list->listView()->model()->index(0, 0));
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_NE(stack->topScreen(), home);
+}
+
+TEST_F(NewsLists, AStoredFirstPageShowsFirstAndGivesWayToTheFreshOne) {
+    auto* first = open<GuoKao>("189");
+    ASSERT_TRUE(qltest::runUntil([&] { return first->records().size() == 10 && settled(first); }, 10000));
+    const auto stored = ids(first);
+    delete first;
+
+    // The fresh page is shorter and late, so the two can be told apart.
+    control("/control/news", {{"pageSize", 7}});
+    control("/control/faults", {{"host", "content"}, {"path", "/API/qlmobile/consult.php"}, {"delayMs", 800}});
+    auto* list = open<GuoKao>("189");
+    EXPECT_EQ(ids(list), stored);
+    EXPECT_TRUE(list->isLoading());
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
+    EXPECT_EQ(list->records().size(), 7u);
+    EXPECT_EQ(asked().back(), (Asked{"content", "typeid=189"}));
+    EXPECT_EQ(list->openUrl(), "typeid=189&page=2");
+    delete list;
+
+    // Without the service the stored rows still show, and the failed update says so.
+    service.stop();
+    list = open<GuoKao>("189");
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
+    EXPECT_EQ(ids(list), stored);
+    ASSERT_TRUE(OverlayNotice::visible(list));
+    EXPECT_EQ(OverlayNotice::visible(list)->text(), "数据更新失败");
+}
+
+TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
+    struct Case {
+        const char* typeId;
+        nlohmann::json fault;  // null: none
+        const char* label;     // the empty label, or null
+        const char* notice;    // the overlay, or null
+    };
+    const std::vector<Case> cases = {
+        {"1831", nullptr, nullptr, nullptr},
+        {"99999", nullptr, "该课程还没有课件", nullptr},
+        {"1831", {{"host", "content"}, {"dropAfterBytes", 0}}, nullptr, "数据更新异常"},
+    };
+    for (const auto& c : cases) {
+        control("/control/reset", nlohmann::json::object());
+        if (!c.fault.is_null()) control("/control/faults", c.fault);
+        auto* list = open<ShengShi>(c.typeId);
+        EXPECT_EQ(list->pageName(), QString("省市id") + c.typeId);
+        ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000)) << c.typeId;
+        if (c.fault.is_null()) {
+            EXPECT_EQ(asked(), (std::vector<Asked>{{"content", std::string("typeid=") + c.typeId}}));
+        }
+        EXPECT_EQ(list->emptyLabel() ? list->emptyLabel()->text().toStdString() : "", c.label ? c.label : "");
+        auto* notice = OverlayNotice::visible(list);
+        EXPECT_EQ(notice ? notice->text().toStdString() : "", c.notice ? c.notice : "");
+        EXPECT_EQ(list->records().empty(), c.label || c.notice) << c.typeId;
+        delete list;
+    }
+}
+
+TEST(NewsRowTest, AOneLineTitleKeepsToTheTopLine) {
+    const QString shortTitle = QStringLiteral("国考报名");
+    const QString longTitle = QStringLiteral("2026年国家公务员考试报名人数突破三百万，热门岗位竞争比例创新高");
+    EXPECT_EQ(NewsRow::titleText(shortTitle, 280), shortTitle + "\n ");
+    EXPECT_EQ(NewsRow::titleText(longTitle, 280), longTitle);
+}
