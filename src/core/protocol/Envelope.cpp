@@ -218,4 +218,6 @@ std::optional<std::string> Envelope::open(std::string_view body, bool* bodyWasUt
     return unescapeGB18030(*plain);
 }
 
+void Envelope::warmUp() { desEde3Ecb(); }
+
 }  // namespace ql

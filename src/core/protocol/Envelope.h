@@ -42,6 +42,10 @@ public:
     static std::optional<std::string> open(std::string_view body, bool* bodyWasUtf8 = nullptr);
 
     static bool isValidUtf8(std::string_view bytes);
+
+    // Looks up the cipher once. The first lookup loads the crypto library's provider, which
+    // takes a few milliseconds: a program can do it on a spare thread while it starts.
+    static void warmUp();
 };
 
 }  // namespace ql

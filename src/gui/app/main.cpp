@@ -10,6 +10,7 @@
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -56,6 +58,8 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
+    // The first request of the main frame needs the cipher; it is made ready on the other core.
+    std::thread(ql::Envelope::warmUp).detach();
     std::string configPath, tourDir;
     bool firstFrame = false;
     for (int i = 1; i < argc; ++i) {
@@ -91,7 +95,9 @@ int main(int argc, char** argv) {
     // The pictures of the first frame decode on the other core while the window is built.
     qlgui::Pictures::prefetch({"main_00.png", "nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png",
                                "Firstview_white.png", "public_white.png", "market_white.png", "class_white.png",
-                               "setting_white.png"});
+                               "setting_white.png", "news_tap_background.png", "news_tap_left.png",
+                               "news_tap_right.png", "news_tap_inside.png", "list_bg.png", "dottedline_320.png",
+                               "pic_hold.png", "titleBackground.png"});
 
     qlgui::PhoneWindow window;
     qlgui::AppDelegate delegate(&window);
