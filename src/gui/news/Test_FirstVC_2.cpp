@@ -294,6 +294,7 @@ void Test_FirstVC_2::refresh() {
 
 void Test_FirstVC_2::chooseColumn(int index) {
     if (index < 0 || index >= names_.size()) return;
+    if (strip_->selectedIndex() != index) strip_->selectTab(index, true);
     auto column = ql::NewsColumns::columnFor(names_[index].toStdString());
     if (column) {
         if (column->screen == Column::Headlines) {
@@ -319,7 +320,8 @@ void Test_FirstVC_2::chooseColumn(int index) {
 }
 
 void Test_FirstVC_2::showColumn(NewsColumnList* screen) {
-    screen->setGeometry(rect());
+    // Over the home's own list, just below the strip.
+    screen->setGeometry(0, 40, width(), NewsColumnList::kListHeight);
     screen->show();
     screen->raise();
 }
