@@ -24,11 +24,11 @@ using namespace ql;
 namespace {
 
 std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
-    HttpRequestSpec spec;
-    spec.url = Endpoints::apiUrl(Host::Content, file, params);
-    spec.useResponseCache = false;
+    HttpRequestSpec request;
+    request.url = Endpoints::apiUrl(Host::Content, file, params);
+    request.useResponseCache = false;
     std::vector<QLFirstview> out;
-    auto text = Envelope::open(httpLoadSync(spec).response.body);
+    auto text = Envelope::open(httpLoadSync(request).response.body);
     if (!text) return out;
     auto answer = nlohmann::json::parse(*text, nullptr, false);
     if (!answer.is_object()) return out;

@@ -44,10 +44,10 @@ protected:
 
     // A list as the news home holds it, straight from the service.
     std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
-        HttpRequestSpec spec;
-        spec.url = Endpoints::apiUrl(Host::Content, file, params);
-        spec.useResponseCache = false;
-        auto text = Envelope::open(httpLoadSync(spec).response.body);
+        HttpRequestSpec request;
+        request.url = Endpoints::apiUrl(Host::Content, file, params);
+        request.useResponseCache = false;
+        auto text = Envelope::open(httpLoadSync(request).response.body);
         std::vector<QLFirstview> out;
         if (!text) return out;
         for (auto& r : StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit))

@@ -173,12 +173,12 @@ void OfflineDownload::walk(Stage stage) {
         const std::string typeId = stage == Recommended ? recordText(entry.classImg) : typeIdOf(stage);
         // Nobody reads the answer: the response cache stores it on its way. Only its end is
         // counted, so that the run is reported complete once the articles are stored.
-        HttpRequestSpec spec;
-        spec.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
+        HttpRequestSpec request;
+        request.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
                                      Endpoints::consultArticleParams(recordText(entry.classId), typeId));
-        spec.maxBodyBytes = kMaxAnswerBytes;
+        request.maxBodyBytes = kMaxAnswerBytes;
         ++inFlight_;
-        httpLoad(std::move(spec), [this, alive = std::weak_ptr<OfflineDownload*>(self_)](const HttpResult&) {
+        httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_)](const HttpResult&) {
             if (alive.lock()) articleEnded();
         });
         NetworkActivity::on();
