@@ -19,6 +19,7 @@
 #include "kit/QtMainQueue.h"
 #include "news/EditViewController.h"
 #include "news/NewsColumnList.h"
+#include "news/NewsDetails.h"
 #include "news/NewsHomeList.h"
 #include "news/NewsSliderCell.h"
 #include "news/Test_FirstVC_2.h"
@@ -29,6 +30,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,37 @@ TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
     relaunch();
     EXPECT_EQ(home()->names().mid(0, 2), (QStringList{"头条", "天津"}));
     EXPECT_NE(home()->openUrl().find("typeid[]=1839&"), std::string::npos);
+}
+
+TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticle) {
+    launch();
+    ASSERT_TRUE(qltest::runUntil([&] {
+        return home()->htListDataArray().size() == 10 && home()->htHeadDataArray().size() == 3;
+    }, 10000));
+    auto* stack = delegate->navigationController();
+    auto opened = [&]() { return qobject_cast<NewsDetails*>(stack->topScreen()); };
+
+    // A news row opens under the article's own column, with its absolute date.
+    const auto& item = home()->htListDataArray()[1];
+    QListView* list = home()->listView();
+    list->scrollTo(home()->model()->index(2));
+    const QPoint row = list->visualRect(home()->model()->index(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(opened());
+    EXPECT_EQ(opened()->consultid().toStdString(), ql::textOf(item.classId));
+    EXPECT_EQ(opened()->consulttypeid().toStdString(), ql::textOf(item.classImg));
+    EXPECT_EQ(opened()->consulttitle().toStdString(), ql::textOf(item.classTitle));
+    EXPECT_EQ(opened()->consulttime().toStdString(), item.timeAbsu());
+    stack->pop(false);
+
+    // A tap on the slider's second picture opens that headline under the headline column.
+    auto* slider = qobject_cast<NewsSliderCell*>(list->indexWidget(home()->model()->index(0)));
+    ASSERT_TRUE(slider);
+    slider->setOffset(NewsSliderCell::kWidth);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(100, 60));
+    ASSERT_TRUE(opened());
+    EXPECT_EQ(opened()->consultid().toStdString(), ql::textOf(home()->htHeadDataArray()[1].classId));
+    EXPECT_EQ(opened()->consulttypeid(), "2000");
 }
 
 TEST_F(NewsHome, OpenLessonsShowAtTheNextReloadAndOnlyThoseWithAVideoOpen) {
