@@ -27,13 +27,11 @@ std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, c
     HttpRequestSpec request;
     request.url = Endpoints::apiUrl(Host::Content, file, params);
     request.useResponseCache = false;
-    std::vector<QLFirstview> out;
     auto text = Envelope::open(httpLoadSync(request).response.body);
-    if (!text) return out;
+    if (!text) return {};
     auto answer = nlohmann::json::parse(*text, nullptr, false);
-    if (!answer.is_object()) return out;
-    for (auto& r : StoredAnswer::newsRecords(answer, key, limit)) out.push_back(std::get<QLFirstview>(r));
-    return out;
+    if (!answer.is_object()) return {};
+    return recordsOf<QLFirstview>(StoredAnswer::newsRecords(answer, key, limit));
 }
 
 std::string articleUrl(const QLFirstview& item, const std::string& typeId) {

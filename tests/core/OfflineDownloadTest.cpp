@@ -48,11 +48,8 @@ protected:
         request.url = Endpoints::apiUrl(Host::Content, file, params);
         request.useResponseCache = false;
         auto text = Envelope::open(httpLoadSync(request).response.body);
-        std::vector<QLFirstview> out;
-        if (!text) return out;
-        for (auto& r : StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit))
-            out.push_back(std::get<QLFirstview>(r));
-        return out;
+        if (!text) return {};
+        return recordsOf<QLFirstview>(StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit));
     }
 
     void make() {

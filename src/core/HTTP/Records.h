@@ -93,4 +93,14 @@ using RawEntry = nlohmann::json;
 using Record = std::variant<QLLesson, QLFirstview, QLMyClass, QLMyLessonList, QLClassDetails, RawEntry>;
 using RecordList = std::vector<Record>;
 
+// The records of one kind in a list, in order (a screen's list holds one kind).
+template <typename T>
+std::vector<T> recordsOf(const RecordList& items) {
+    std::vector<T> out;
+    out.reserve(items.size());
+    for (const auto& item : items)
+        if (const auto* r = std::get_if<T>(&item)) out.push_back(*r);
+    return out;
+}
+
 }  // namespace ql

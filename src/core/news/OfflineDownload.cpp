@@ -14,16 +14,6 @@ namespace {
 constexpr int kFirstTurn = -7;  // the counter at the start of a run: stage n begins at −8 + n
 constexpr int kAllWalked = -1;  // all six walking stages done or skipped
 
-std::string recordText(const Text& field) { return textOf(field); }
-
-std::vector<QLFirstview> newsItems(const RecordList& items) {
-    std::vector<QLFirstview> out;
-    out.reserve(items.size());
-    for (const auto& item : items)
-        if (const auto* news = std::get_if<QLFirstview>(&item)) out.push_back(*news);
-    return out;
-}
-
 }  // namespace
 
 // Receives one category list: the tagged callback on an answer with a list; getArray or a
@@ -170,12 +160,12 @@ void OfflineDownload::walk(Stage stage) {
                                                                   : none;
     const double share = kShares[stage] / static_cast<double>(list.size());
     for (const auto& entry : list) {
-        const std::string typeId = stage == Recommended ? recordText(entry.classImg) : typeIdOf(stage);
+        const std::string typeId = stage == Recommended ? textOf(entry.classImg) : typeIdOf(stage);
         // Nobody reads the answer: the response cache stores it on its way. Only its end is
         // counted, so that the run is reported complete once the articles are stored.
         HttpRequestSpec request;
         request.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
-                                     Endpoints::consultArticleParams(recordText(entry.classId), typeId));
+                                     Endpoints::consultArticleParams(textOf(entry.classId), typeId));
         request.maxBodyBytes = kMaxAnswerBytes;
         ++inFlight_;
         httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_)](const HttpResult&) {
@@ -230,7 +220,7 @@ void OfflineDownload::articleEnded() {
 }
 
 void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordList>& items) {
-    std::vector<QLFirstview> list = items ? newsItems(*items) : std::vector<QLFirstview>{};
+    std::vector<QLFirstview> list = items ? recordsOf<QLFirstview>(*items) : std::vector<QLFirstview>{};
     {
         std::lock_guard lock(mutex_);
         if (!list.empty()) categories_[stage] = list;

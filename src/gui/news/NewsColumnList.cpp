@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "HTTP/StoredAnswer.h"
+#include "kit/CentreLabel.h"
 #include "kit/ListFooter.h"
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
@@ -28,13 +29,6 @@ public:
     using QListView::QListView;
     using QListView::setViewportMargins;
 };
-
-std::vector<ql::QLFirstview> newsOf(const ql::RecordList& items) {
-    std::vector<ql::QLFirstview> out;
-    for (const auto& item : items)
-        if (const auto* news = std::get_if<ql::QLFirstview>(&item)) out.push_back(*news);
-    return out;
-}
 
 }  // namespace
 
@@ -145,7 +139,7 @@ void NewsColumnList::send(ql::Host host, bool replacesStored) {
 // A stored page shows at once and stands in for the fresh copy of the same page, which replaces
 // it when it comes: the page counter follows the fresh answer only, and no row shows twice.
 void NewsColumnList::showStored(const nlohmann::json& answer) {
-    auto stored = newsOf(ql::StoredAnswer::newsRecords(answer, "consult_list_arr"));
+    auto stored = ql::recordsOf<ql::QLFirstview>(ql::StoredAnswer::newsRecords(answer, "consult_list_arr"));
     storedFrom_ = static_cast<std::ptrdiff_t>(records_.size());
     if (stored.empty()) return;
     delete empty_;
@@ -159,7 +153,7 @@ void NewsColumnList::getJson(const std::optional<nlohmann::json>& answer) {
 }
 
 void NewsColumnList::getArray(const std::optional<ql::RecordList>& items) {
-    auto fresh = items ? newsOf(*items) : std::vector<ql::QLFirstview>{};
+    auto fresh = items ? ql::recordsOf<ql::QLFirstview>(*items) : std::vector<ql::QLFirstview>{};
     if (replacesStored_ && !fresh.empty() && storedFrom_ >= 0) {
         records_.resize(static_cast<size_t>(storedFrom_));
         model_->setRecords(records_);
@@ -172,12 +166,7 @@ void NewsColumnList::getArray(const std::optional<ql::RecordList>& items) {
         records_.insert(records_.end(), fresh.begin(), fresh.end());
         model_->append(fresh);
     } else if (!traits_.emptyText.isEmpty() && records_.empty() && !empty_) {
-        empty_ = new QLabel(traits_.emptyText, this);
-        empty_->setGeometry(35, 180, 240, 30);
-        empty_->setAlignment(Qt::AlignCenter);
-        empty_->setFont(Style::font(16, true));
-        empty_->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(Style::grey().name()));
-        empty_->show();
+        empty_ = makeCentreLabel(this, traits_.emptyText);
     }
     // After the rows are in: hiding the footer scrolls the list, which looks at its last row.
     setFooterLoading(false);

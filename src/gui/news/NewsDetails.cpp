@@ -11,6 +11,7 @@
 #include "HTTP/QLHttpRequest.h"
 #include "HTTP/StoredAnswer.h"
 #include "kit/Alert.h"
+#include "kit/CentreLabel.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
@@ -153,15 +154,7 @@ void NewsDetails::showFailure(const QString& message, int height, bool retries) 
         button->show();
         reloadButton_ = button;
     }
-    failureLabel_ = new QLabel(message, this);
-    failureLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    failureLabel_->setAlignment(Qt::AlignCenter);
-    failureLabel_->setFont(Style::font(16, true));
-    QPalette palette = failureLabel_->palette();
-    palette.setColor(QPalette::WindowText, Style::grey());
-    failureLabel_->setPalette(palette);
-    failureLabel_->setGeometry(35, 180, 240, height);
-    failureLabel_->show();
+    failureLabel_ = makeCentreLabel(this, message, height);
 }
 
 void NewsDetails::removeFailure() {

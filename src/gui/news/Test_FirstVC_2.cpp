@@ -2,6 +2,7 @@
 
 #include "HTTP/Endpoints.h"
 #include "HTTP/StoredAnswer.h"
+#include "kit/CentreLabel.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
@@ -34,14 +35,6 @@ constexpr const char* kRecommendFile = "consult_recommend.php";
 constexpr const char* kHeadlineFile = "headline.php";
 constexpr const char* kLessonFile = "openclass_list_1.php";
 constexpr size_t kHeadlines = 3;
-
-template <typename T>
-std::vector<T> recordsOf(const ql::RecordList& items) {
-    std::vector<T> out;
-    for (const auto& item : items)
-        if (const auto* r = std::get_if<T>(&item)) out.push_back(*r);
-    return out;
-}
 
 QStringList toQt(const std::vector<std::string>& names) {
     QStringList out;
@@ -217,12 +210,7 @@ void Test_FirstVC_2::reloadList() {
 
 void Test_FirstVC_2::addEmptyLabel(const QString& text) {
     if (emptyLabel_) return;
-    emptyLabel_ = new QLabel(text, this);
-    emptyLabel_->setGeometry(35, 180, 240, 30);
-    emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyLabel_->setFont(Style::font(16, true));
-    emptyLabel_->setStyleSheet(QString("color: %1; background: transparent;").arg(Style::grey().name()));
-    emptyLabel_->show();
+    emptyLabel_ = makeCentreLabel(this, text);
 }
 
 void Test_FirstVC_2::removeEmptyLabel() {
@@ -233,7 +221,7 @@ void Test_FirstVC_2::removeEmptyLabel() {
 void Test_FirstVC_2::getJson(const std::optional<nlohmann::json>&) {}
 
 void Test_FirstVC_2::getArray(const std::optional<ql::RecordList>& items) {
-    auto news = items ? recordsOf<ql::QLFirstview>(*items) : std::vector<ql::QLFirstview>{};
+    auto news = items ? ql::recordsOf<ql::QLFirstview>(*items) : std::vector<ql::QLFirstview>{};
     if (news.empty()) {
         addEmptyLabel("");
         return;
@@ -246,7 +234,7 @@ void Test_FirstVC_2::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void Test_FirstVC_2::getArrayHeadline(const ql::RecordList& items) {
-    auto headlines = recordsOf<ql::QLFirstview>(items);
+    auto headlines = ql::recordsOf<ql::QLFirstview>(items);
     if (headlines.empty()) {
         addEmptyLabel("获取头条失败");
         return;
@@ -259,7 +247,7 @@ void Test_FirstVC_2::getArrayHeadline(const ql::RecordList& items) {
 }
 
 void Test_FirstVC_2::getArrayClass(const ql::RecordList& items) {
-    auto lessons = recordsOf<ql::QLLesson>(items);
+    auto lessons = ql::recordsOf<ql::QLLesson>(items);
     if (lessons.empty()) {
         addEmptyLabel("");
         return;
