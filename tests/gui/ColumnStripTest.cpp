@@ -129,3 +129,34 @@ TEST(ColumnTabStripTest, ChoosingAFarTabScrollsItIntoView) {
 }
 
 }  // namespace
+
+TEST(ColumnTabStripTest, ShadowStaysJustBelowTheStripAndAboveWhatItCovers) {
+    QWidget screen;
+    screen.resize(320, 568);
+    auto* list = new QWidget(&screen);
+    list->setGeometry(0, 39, 320, 400);
+    auto* strip = new ColumnTabStrip(&screen);
+    strip->setGeometry(0, 0, 320, ColumnTabStrip::kHeight);
+    strip->setShadow(QColor(211, 211, 211, 51));
+    strip->setColumns(kSubscribed);
+    screen.show();
+    QWidget* shadow = strip->shadow();
+    ASSERT_TRUE(shadow);
+    auto order = [&] { return screen.children().indexOf(shadow) - screen.children().indexOf(strip); };
+
+    // The column lists are raised over the home, then the strip again: its shadow comes along.
+    list->raise();
+    strip->raise();
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(shadow->geometry().top(), ColumnTabStrip::kHeight);
+    EXPECT_EQ(order(), -1) << "directly under the strip";
+    EXPECT_GT(screen.children().indexOf(shadow), screen.children().indexOf(list));
+    EXPECT_EQ(screen.childAt(160, ColumnTabStrip::kHeight), list) << "taps go through the shadow";
+
+    strip->move(0, 20);
+    EXPECT_EQ(shadow->geometry().top(), 20 + ColumnTabStrip::kHeight);
+    strip->hide();
+    EXPECT_FALSE(shadow->isVisible());
+    strip->show();
+    EXPECT_TRUE(shadow->isVisible());
+}

@@ -23,6 +23,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 namespace qlgui {
@@ -61,11 +62,7 @@ QLMainVC::QLMainVC(QWidget* parent) : UNavController(kTitles[0], std::nullopt, s
         accountRequest_->getUrl(ql::Endpoints::apiUrl(
             ql::Host::Main, "account.php", ql::Endpoints::accountParams(ql::Preferences::standard().stringForKey("userid"))));
     }
-    // 5.
-    background_ = new QLabel(this);
-    background_->setScaledContents(true);
-    background_->setPixmap(Pictures::pixmap("main_00.png"));
-    background_->lower();
+    // 5. The background picture is drawn by paintEvent, behind the sections.
     tabs_ = new TabFrame(this);
     connect(tabs_, &TabFrame::tabBarTapped, this, [this](int index) { tabBarSelected(index); });
     AppDelegate::clearDbDataSource();
@@ -137,7 +134,6 @@ QLMainVC::~QLMainVC() {
 
 void QLMainVC::resizeEvent(QResizeEvent* event) {
     UNavController::resizeEvent(event);
-    background_->setGeometry(rect());
     tabs_->setGeometry(rect());
     mask_->setGeometry(0, 0, 320, 480);
     // The buttons sit over the tab bar, 42 × 42 at fixed places along it: at y = screen height
@@ -145,6 +141,11 @@ void QLMainVC::resizeEvent(QResizeEvent* event) {
     constexpr int frameHeight = Style::kScreenHeight - Style::kStatusBarHeight - Style::kNavBarHeight;
     constexpr int intoBar = Style::kScreenHeight - 106 - (frameHeight - Style::kTabBarHeight);
     for (int i = 0; i < 5; ++i) buttons_[i]->move(kButtonX[i], intoBar);
+}
+
+void QLMainVC::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
 }
 
 int QLMainVC::selectedSection() const { return tabs_->currentIndex(); }

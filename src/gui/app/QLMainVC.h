@@ -97,10 +97,10 @@ private:
     void Push_left_fun(const ql::Notification& n);
     void Push_left_3nd_fun(const ql::Notification& n);
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     TabFrame* tabs_ = nullptr;
     Test_FirstVC_2* news_ = nullptr;
-    QLabel* background_ = nullptr;
     std::array<PictureButton*, 5> buttons_{};
     PictureButton* downloadButton_ = nullptr;
     PictureButton* searchButton_ = nullptr;

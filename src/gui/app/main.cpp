@@ -4,9 +4,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/Tour.h"
+#include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
 #include "kit/Pictures.h"
 #include "kit/QtMainQueue.h"
+#include "kit/Style.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -14,12 +16,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 
-#include <cstdio>
 #include <iostream>
 #include <thread>
-#include <sys/resource.h>
 
 namespace {
 
@@ -29,37 +28,17 @@ constexpr const char* kUsage =
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n";
 
-// Notices the first paint of the window.
-class FirstFrame : public QObject {
-public:
-    FirstFrame(const QElapsedTimer& clock) : clock_(clock) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && event->type() == QEvent::Paint) {
-            done_ = true;
-            QMetaObject::invokeMethod(qApp, [this] {
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                std::printf("%lld\n", static_cast<long long>(clock_.elapsed()));
-                std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
-                std::fflush(stdout);
-                qApp->quit();
-            }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QElapsedTimer& clock_;
-    bool done_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
-    // The first request of the main frame needs the cipher; it is made ready on the other core.
-    std::thread(ql::Envelope::warmUp).detach();
+    // The first text needs the font configuration and the first request of the main frame needs
+    // the cipher: both are made ready on the other core while the window is built.
+    std::thread([] {
+        qlgui::Style::loadFontConfiguration();
+        ql::Envelope::warmUp();
+    }).detach();
     std::string configPath, tourDir;
     bool firstFrame = false;
     for (int i = 1; i < argc; ++i) {
@@ -93,15 +72,16 @@ int main(int argc, char** argv) {
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
 
     // The pictures of the first frame decode on the other core while the window is built.
-    qlgui::Pictures::prefetch({"main_00.png", "nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png",
-                               "Firstview_white.png", "public_white.png", "market_white.png", "class_white.png",
-                               "setting_white.png", "news_tap_background.png", "news_tap_left.png",
-                               "news_tap_right.png", "news_tap_inside.png", "list_bg.png", "dottedline_320.png",
-                               "pic_hold.png", "titleBackground.png"});
+    // In the order the frame asks for them; the background is only wanted when painting.
+    qlgui::Pictures::prefetch({"nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png", "Firstview_white.png",
+                               "public_white.png", "market_white.png", "class_white.png", "setting_white.png",
+                               "news_tap_background.png", "news_tap_left.png", "news_tap_right.png",
+                               "news_tap_inside.png", "outspread.png", "list_bg.png", "dottedline_320.png",
+                               "pic_hold.png", "titleBackground.png", "main_00.png"});
 
     qlgui::PhoneWindow window;
     qlgui::AppDelegate delegate(&window);
-    FirstFrame first(clock);
+    qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
     delegate.didFinishLaunching();
     int status = app.exec();

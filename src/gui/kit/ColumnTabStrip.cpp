@@ -60,6 +60,28 @@ protected:
     }
 };
 
+// The strip's shadow: painted rather than a blurred copy of the strip, which would render the
+// strip twice on every change.
+class StripShadow : public QWidget {
+public:
+    static constexpr int kHeight = 2;
+    StripShadow(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(0, 0, width(), 1, color_);
+        QColor fading = color_;
+        fading.setAlphaF(color_.alphaF() / 2);
+        p.fillRect(0, 1, width(), 1, fading);
+    }
+
+private:
+    QColor color_;
+};
+
 }  // namespace
 
 ColumnTabStrip::ColumnTabStrip(QWidget* parent) : QWidget(parent), edit_(new EditButton(this)) {
@@ -177,6 +199,31 @@ void ColumnTabStrip::scrollIntoView(int index, bool animated) {
     } else {
         setScrollOffset(target);
     }
+}
+
+void ColumnTabStrip::setShadow(const QColor& color) {
+    delete shadow_;
+    shadow_ = parentWidget() ? new StripShadow(color, parentWidget()) : nullptr;
+    placeShadow();
+}
+
+void ColumnTabStrip::placeShadow() {
+    if (!shadow_) return;
+    shadow_->setGeometry(x(), y() + kHeight, width(), StripShadow::kHeight);
+    shadow_->stackUnder(this);
+    shadow_->setVisible(isVisible());
+}
+
+bool ColumnTabStrip::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::Show:
+    case QEvent::Hide: placeShadow(); break;
+    default: break;
+    }
+    return QWidget::event(e);
 }
 
 void ColumnTabStrip::resizeEvent(QResizeEvent*) {

@@ -46,6 +46,11 @@ public:
     bool moreOnRight() const { return offset_ < maxScrollOffset(); }
     QAbstractButton* editButton() const { return edit_; }
 
+    // A soft line of `color` just below the strip, over whatever lies beneath it in the parent.
+    // It follows the strip when the strip moves, is raised or hides.
+    void setShadow(const QColor& color);
+    QWidget* shadow() const { return shadow_; }
+
     QSize sizeHint() const override { return {320, kHeight}; }
 
 signals:
@@ -54,6 +59,7 @@ signals:
     void editRequested();
 
 protected:
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -86,6 +92,8 @@ private:
     int pressOffset_ = 0;
 
     QAbstractButton* edit_;
+    QWidget* shadow_ = nullptr;
+    void placeShadow();
 };
 
 }  // namespace qlgui

@@ -35,7 +35,8 @@ Cache& cache() {
 struct Prefetched {
     std::mutex mutex;
     std::condition_variable ready;
-    QSet<QString> pending;
+    QStringList queued;     // not started yet, in order
+    QString decoding;       // the one on the worker now
     QHash<QString, QImage> images;
 };
 
@@ -50,11 +51,14 @@ QImage readPng(const QString& path) {
     return reader.read();
 }
 
-// The decoded image of a prefetched path (waiting for it if it is being decoded), or a null image.
+// The decoded image of a prefetched path, waiting for it only while the worker decodes it. A null
+// image when it was never prefetched, or is still queued: the caller decodes it then, rather than
+// wait behind the pictures ahead of it.
 QImage takePrefetched(const QString& path) {
     auto& p = prefetched();
     std::unique_lock lock(p.mutex);
-    p.ready.wait(lock, [&] { return !p.pending.contains(path); });
+    p.queued.removeOne(path);
+    p.ready.wait(lock, [&] { return p.decoding != path; });
     return p.images.take(path);
 }
 
@@ -82,26 +86,28 @@ QString Pictures::pathOf(const QString& name) {
 }
 
 void Pictures::prefetch(const QStringList& names) {
-    QStringList paths;
-    {
-        auto& p = prefetched();
-        std::lock_guard lock(p.mutex);
-        for (const auto& name : names) {
-            if (!isPlainName(name)) continue;
-            const QString path = pathOf(name);
-            if (p.pending.contains(path) || p.images.contains(path) || cache().pictures.contains(path)) continue;
-            p.pending.insert(path);
-            paths << path;
-        }
+    auto& p = prefetched();
+    std::lock_guard lock(p.mutex);
+    const bool idle = p.queued.isEmpty() && p.decoding.isNull();
+    for (const auto& name : names) {
+        if (!isPlainName(name)) continue;
+        const QString path = pathOf(name);
+        if (p.queued.contains(path) || p.decoding == path || p.images.contains(path) ||
+            cache().pictures.contains(path))
+            continue;
+        p.queued << path;
     }
-    if (paths.isEmpty()) return;
-    std::thread([paths] {
-        for (const auto& path : paths) {
+    if (!idle || p.queued.isEmpty()) return;
+    std::thread([] {
+        auto& p = prefetched();
+        std::unique_lock lock(p.mutex);
+        while (!p.queued.isEmpty()) {
+            const QString path = p.decoding = p.queued.takeFirst();
+            lock.unlock();
             QImage image = readPng(path);
-            auto& p = prefetched();
-            std::lock_guard lock(p.mutex);
+            lock.lock();
             if (!image.isNull()) p.images.insert(path, std::move(image));
-            p.pending.remove(path);
+            p.decoding.clear();
             p.ready.notify_all();
         }
     }).detach();
@@ -166,7 +172,8 @@ void Pictures::clearCache() {
     {
         auto& p = prefetched();
         std::unique_lock lock(p.mutex);
-        p.ready.wait(lock, [&] { return p.pending.isEmpty(); });
+        p.queued.clear();
+        p.ready.wait(lock, [&] { return p.decoding.isNull(); });
         p.images.clear();
     }
     cache().pictures.clear();

@@ -82,6 +82,8 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, PullToRefreshOptions opt
     wheelRelease_.setSingleShot(true);
     wheelRelease_.setInterval(kWheelReleaseMs);
     connect(&wheelRelease_, &QTimer::timeout, this, [this] { release(); });
+    // Placed before their first texts, so that nothing in the hidden header measures text.
+    layoutHeader();
     updateHeader();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace qlgui {
 
 QFont Style::font(int pointSize, bool bold) {
@@ -16,5 +18,7 @@ QFont Style::font(int pointSize, bool bold) {
     f.setBold(bold);
     return f;
 }
+
+void Style::loadFontConfiguration() { FcInit(); }
 
 }  // namespace qlgui

@@ -41,6 +41,11 @@ public:
 
     // The system font at a size in points, able to draw Chinese text.
     static QFont font(int pointSize, bool bold = false);
+
+    // Loads the system's font configuration, the slowest step in finding the first font (a few
+    // milliseconds of parsing). Safe on any thread: called on a spare one at start, it is ready
+    // by the time the first text is measured.
+    static void loadFontConfiguration();
 };
 
 }  // namespace qlgui

@@ -12,9 +12,7 @@ namespace qlgui {
 
 // ---- TabBar ----------------------------------------------------------------------------------
 
-TabBar::TabBar(QWidget* parent)
-        : QWidget(parent),
-          marker_(Pictures::pixmap(QStringLiteral("tab_bg01.png"))) {}
+TabBar::TabBar(QWidget* parent) : QWidget(parent) {}
 
 void TabBar::setCount(int count) {
     count_ = count;
@@ -58,12 +56,12 @@ void TabBar::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Style::tabBarFallback());
     const QRect sel = sectionRect(selected_);
     if (sel.isEmpty()) return;
-    if (!marker_.isNull()) {
+    if (const QPixmap marker = Pictures::pixmap(QStringLiteral("tab_bg01.png")); !marker.isNull()) {
         // The marker keeps its own size, centred on the selected section.
-        QSize size = marker_.deviceIndependentSize().toSize().boundedTo(sel.size());
+        QSize size = marker.deviceIndependentSize().toSize().boundedTo(sel.size());
         QRect r(QPoint(0, 0), size);
         r.moveCenter(sel.center());
-        p.drawPixmap(r, marker_);
+        p.drawPixmap(r, marker);
     } else {
         p.fillRect(sel.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 30));
     }

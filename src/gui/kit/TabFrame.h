@@ -34,7 +34,6 @@ protected:
 private:
     int indexAt(QPoint pos) const;
 
-    QPixmap marker_;
     int count_ = 0;
     int selected_ = -1;
     int pressed_ = -1;

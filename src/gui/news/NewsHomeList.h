@@ -46,6 +46,10 @@ public:
     explicit NewsHomeRows(QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The slider widget covers its whole row: no text layout of the style is asked for.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
 
 private:
     void paintLesson(QPainter* painter, const QRect& row, const QModelIndex& index) const;

@@ -19,7 +19,6 @@
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QListView>
 
@@ -140,11 +139,7 @@ void Test_FirstVC_2::viewDidLoad() {
     // 4. The strip, over the list.
     strip_ = new ColumnTabStrip(this);
     strip_->setGeometry(0, 0, Style::kScreenWidth, ColumnTabStrip::kHeight);
-    auto* shadow = new QGraphicsDropShadowEffect(strip_);
-    shadow->setColor(QColor(211, 211, 211, 51));
-    shadow->setOffset(0, 1);
-    shadow->setBlurRadius(2);
-    strip_->setGraphicsEffect(shadow);
+    strip_->setShadow(QColor(211, 211, 211, 51));
     strip_->setColumns(names_);
     strip_->selectTab(0, false);
     connect(strip_, &ColumnTabStrip::tabSelected, this, [this](int index) { chooseColumn(index); });

@@ -1,0 +1,39 @@
+#pragma once
+// The measuring end of a cold start: installed on a widget, it waits for the widget's first paint,
+// then (once that paint is done) prints the milliseconds since `clock` started on stdout and the
+// peak resident memory on stderr, and quits the application. `qinglan --exit-after-first-frame`
+// and the yardsticks of the start-up benchmark share it, so they measure alike.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace qlgui {
+
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!done_ && e->type() == QEvent::Paint) {
+            done_ = true;
+            QMetaObject::invokeMethod(qApp, [this] {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::printf("%lld\n", static_cast<long long>(clock_.elapsed()));
+                std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
+                std::fflush(stdout);
+                qApp->quit();
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const QElapsedTimer& clock_;
+    bool done_ = false;
+};
+
+}  // namespace qlgui
