@@ -7,23 +7,29 @@ set -euo pipefail
 runs=${RUNS:-7}
 source "$(dirname "$0")/service.sh"
 
-measure() {  # prints "median-ms peak-kb"
-  local times=() peak=0
-  for _ in $(seq "$runs"); do
-    out=$("$@" 2>"$work/err")
-    times+=("$out")
-    kb=$(grep -o 'peak resident memory: [0-9]*' "$work/err" | grep -o '[0-9]*$' || echo 0)
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  echo "$(printf '%s\n' "${times[@]}" | median) $peak"
-}
+# The three programs take turns, so that a machine growing slower or faster during the runs
+# weighs on all of them alike.
+programs=(app minimal text)
+declare -A command=(
+  [app]="$build/src/gui/qinglan --config $work/client.json --exit-after-first-frame"
+  [minimal]="$build/bench/qinglan_minimal_window"
+  [text]="$build/bench/qinglan_text_floor")
+declare -A times peak
+for p in "${programs[@]}"; do times[$p]=""; peak[$p]=0; done
 
 # One start to warm the response cache and the database copy.
-"$build/src/gui/qinglan" --config "$work/client.json" --exit-after-first-frame >/dev/null 2>&1
-read -r app_ms app_kb < <(measure "$build/src/gui/qinglan" --config "$work/client.json" --exit-after-first-frame)
-read -r min_ms min_kb < <(measure "$build/bench/qinglan_minimal_window")
-read -r text_ms _ < <(measure "$build/bench/qinglan_text_floor")
+${command[app]} >/dev/null 2>&1
+for _ in $(seq "$runs"); do
+  for p in "${programs[@]}"; do
+    ms=$(${command[$p]} 2>"$work/err")
+    times[$p]+="$ms"$'\n'
+    kb=$(grep -o 'peak resident memory: [0-9]*' "$work/err" | grep -o '[0-9]*$' || echo 0)
+    [ "$kb" -gt "${peak[$p]}" ] && peak[$p]=$kb
+  done
+done
+med() { printf '%s' "${times[$1]}" | median; }
+app_ms=$(med app) min_ms=$(med minimal) text_ms=$(med text)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/(b>0?b:1)}'; }
 echo "first frame: qinglan ${app_ms} ms, minimal window ${min_ms} ms, ratio $(ratio "$app_ms" "$min_ms")"
 echo "the first screen's texts alone: ${text_ms} ms, ratio $(ratio "$text_ms" "$min_ms") to the minimal window"
-echo "peak resident memory: qinglan $((app_kb / 1024)) MB, minimal window $((min_kb / 1024)) MB"
+echo "peak resident memory: qinglan $((peak[app] / 1024)) MB, minimal window $((peak[minimal] / 1024)) MB"
