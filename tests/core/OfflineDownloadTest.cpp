@@ -26,19 +26,15 @@ class OfflineDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.ok());
-        AppConfig::setCurrent(service.config());
-        paths::prepare();
+        qltest::connectClient(service, loop);
         Preferences::standard().setObject("returncode", "1");
-        MainQueue::setMain(&loop);
         NetworkActivity::reset();
         // Twenty entries per column list, as in a full run of the real service.
         qltest::controlPost(host(), "/control/news", {{"pageSize", 20}});
     }
     void TearDown() override {
         download.reset();
-        MainQueue::setMain(nullptr);
-        Preferences::standard().open({});
-        AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     std::string host() const { return service.config().hosts.main; }
 

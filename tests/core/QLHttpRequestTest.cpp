@@ -43,16 +43,12 @@ class QLHttpRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.ok());
-        AppConfig::setCurrent(service.config());
-        paths::prepare();
+        qltest::connectClient(service, loop);
         Preferences::standard().setObject("returncode", "1");
-        MainQueue::setMain(&loop);
         NetworkActivity::reset();
     }
     void TearDown() override {
-        MainQueue::setMain(nullptr);
-        Preferences::standard().open({});
-        AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
 
     // Sends one request and runs the loop until its last callback (or the time-out).

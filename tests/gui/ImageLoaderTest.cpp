@@ -32,16 +32,13 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(service->ok());
-        ql::AppConfig::setCurrent(service->config());
-        queue.makeMain();
-        ql::paths::prepare();
+        qltest::connectClient(*service, queue);
         ImageLoader::clearMemory();
         qltest::controlPost(service->config().hosts.main, "/control/reset", nlohmann::json::object());
     }
     void TearDown() override {
         qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000);
-        ql::MainQueue::setMain(nullptr);
-        ql::AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     static QString site(const QString& path) {
         return QStringLiteral("http://%1%2").arg(QString::fromStdString(service->config().hosts.site), path);

@@ -46,9 +46,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(service->ok());
-        ql::AppConfig::setCurrent(service->config());
-        queue.makeMain();
-        ql::paths::prepare();
+        qltest::connectClient(*service, queue);
         ql::ResponseCache::clear();
         ImageLoader::clearMemory();
         ql::NetworkActivity::reset();
@@ -56,8 +54,7 @@ protected:
     }
     void TearDown() override {
         qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000);
-        ql::MainQueue::setMain(nullptr);
-        ql::AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
 
     static std::string mainHost() { return service->config().hosts.main; }

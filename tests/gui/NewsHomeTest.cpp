@@ -43,18 +43,14 @@ class NewsHome : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service->ok());
-        ql::AppConfig::setCurrent(service->config());
-        ql::MainQueue::setMain(&queue);
-        ql::paths::prepare();
+        qltest::connectClient(*service, queue);
         Animations::setEnabled(false);
         UrlOpener::setHandler([](const QString&) {});
     }
     void TearDown() override {
         delegate.reset();
         window.reset();
-        ql::MainQueue::setMain(nullptr);
-        ql::Preferences::standard().open({});
-        ql::AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     void launch() {
         window = std::make_unique<PhoneWindow>();

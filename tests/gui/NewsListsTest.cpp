@@ -35,9 +35,7 @@ class NewsLists : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.ok());
-        ql::AppConfig::setCurrent(service.config());
-        ql::MainQueue::setMain(&queue);
-        ql::paths::prepare();
+        qltest::connectClient(service, queue);
         home = new Screen;
         stack = std::make_unique<NavigationStack>(home);
         stack->resize(Style::kScreenWidth, Style::kScreenHeight);
@@ -46,8 +44,7 @@ protected:
     void TearDown() override {
         stack.reset();
         qltest::flushDeletes();
-        ql::MainQueue::setMain(nullptr);
-        ql::AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     void control(const std::string& path, const nlohmann::json& body) {
         ASSERT_EQ(qltest::controlPost(service.config().hosts.main, path, body).response.status, 200);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "platform/FileUtil.h"
+#include "platform/Preferences.h"
+#include "platform/SandboxPaths.h"
 
 #include <chrono>
 #include <csignal>
@@ -141,6 +143,18 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& in
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+void connectClient(const ServiceProcess& service, ql::MainQueue& queue) {
+    ql::AppConfig::setCurrent(service.config());
+    ql::MainQueue::setMain(&queue);
+    ql::paths::prepare();
+}
+
+void disconnectClient() {
+    ql::MainQueue::setMain(nullptr);
+    ql::Preferences::standard().open({});
+    ql::AppConfig::setCurrent({});
 }
 
 }  // namespace qltest

@@ -2,6 +2,7 @@
 // Shared test fixtures: a scratch folder, and a qinglan-service process on free loopback ports.
 
 #include "platform/AppConfig.h"
+#include "platform/MainQueue.h"
 
 #include <filesystem>
 #include <string>
@@ -45,6 +46,12 @@ private:
     ql::AppConfig config_;
     std::filesystem::path configFile_;
 };
+
+// Points the client core at a running service: its configuration, `queue` as the main queue, and
+// the sandbox folders under its data folder. disconnectClient() undoes it: no main queue, the
+// preferences store closed, no configuration.
+void connectClient(const ServiceProcess& service, ql::MainQueue& queue);
+void disconnectClient();
 
 // Runs a program to completion; returns its exit status (or -1) and its standard output.
 struct RunResult {
