@@ -1,7 +1,7 @@
 // Opening and decoding an answer against the cipher alone: the cipher is the floor, and the rest
 // (hex, UTF-8 check, GB18030 unescape, JSON, records) should add little to it.
 
-#include "HTTP/ResponseDecoder.h"
+#include "api/ResponseDecoder.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 
@@ -40,7 +40,7 @@ void BM_DecipherOnly(benchmark::State& state) {
 
 void BM_OpenAndDecode(benchmark::State& state) {
     ql::Preferences::standard().setObject("returncode", "1");
-    ql::GetArrayDelegate delegate;
+    ql::AnswerReceiver delegate;
     for (auto _ : state) {
         std::optional<ql::RecordList> items;
         ql::ResponseDecoder::decode(body(), "", ql::DelegateRef(&delegate), items, nullptr);

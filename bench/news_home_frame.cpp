@@ -4,13 +4,13 @@
 //
 //   qinglan_news_home_frame --config CLIENT.json
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/ResponseCache.h"
+#include "api/Endpoints.h"
+#include "api/ResponseCache.h"
 #include "kit/QtMainQueue.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"
 #include "news/NewsHomeList.h"
-#include "news/Test_FirstVC_2.h"
+#include "news/NewsHomeScreen.h"
 #include "platform/AppConfig.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
@@ -45,7 +45,7 @@ public:
         return false;
     }
     QElapsedTimer clock;
-    qlgui::Test_FirstVC_2* home = nullptr;
+    qlgui::NewsHomeScreen* home = nullptr;
     double ms = -1;
     int rows = 0;  // news and lesson rows in the first frame
 };
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     frame.resize(320, 455);
     frame.show();
     paint.clock.start();
-    auto* home = new qlgui::Test_FirstVC_2(&frame);
+    auto* home = new qlgui::NewsHomeScreen(&frame);
     home->resize(frame.size());
     home->show();
     paint.home = home;

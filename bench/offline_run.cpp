@@ -4,8 +4,8 @@
 //
 //   qinglan_offline_run --config CLIENT.json --urls FILE
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/StoredAnswer.h"
+#include "api/Endpoints.h"
+#include "api/StoredAnswer.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"
 #include "news/OfflineDownload.h"
@@ -23,7 +23,7 @@ using namespace ql;
 
 namespace {
 
-std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
+std::vector<NewsItem> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
     HttpRequestSpec request;
     request.url = Endpoints::apiUrl(Host::Content, file, params);
     request.useResponseCache = false;
@@ -31,10 +31,10 @@ std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, c
     if (!text) return {};
     auto answer = nlohmann::json::parse(*text, nullptr, false);
     if (!answer.is_object()) return {};
-    return recordsOf<QLFirstview>(StoredAnswer::newsRecords(answer, key, limit));
+    return recordsOf<NewsItem>(StoredAnswer::newsRecords(answer, key, limit));
 }
 
-std::string articleUrl(const QLFirstview& item, const std::string& typeId) {
+std::string articleUrl(const NewsItem& item, const std::string& typeId) {
     return Endpoints::apiUrl(Host::Content, "consult_article.php", Endpoints::consultArticleParams(textOf(item.classId), typeId));
 }
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     std::ofstream out(urls);
     int count = 0;
-    auto write = [&](const std::vector<QLFirstview>& list, const std::string& typeId) {
+    auto write = [&](const std::vector<NewsItem>& list, const std::string& typeId) {
         for (const auto& item : list) {
             out << articleUrl(item, typeId.empty() ? textOf(item.classImg) : typeId) << '\n';
             ++count;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     };
     write(headlines, "2000");
     for (auto stage : {OfflineDownload::Mianshi, OfflineDownload::Shenglun, OfflineDownload::Xingce, OfflineDownload::Guokao})
-        write(download.categoryList(stage).value_or(std::vector<QLFirstview>{}), OfflineDownload::typeIdOf(stage));
+        write(download.categoryList(stage).value_or(std::vector<NewsItem>{}), OfflineDownload::typeIdOf(stage));
     write(recommended, "");
     std::printf("%.1f %d\n", ms, count);
     MainQueue::setMain(nullptr);

@@ -1,8 +1,8 @@
 #include "ToolCommands.h"
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/QLHttpRequest.h"
-#include "HTTP/RecordJson.h"
+#include "api/Endpoints.h"
+#include "api/ApiRequest.h"
+#include "api/RecordJson.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
@@ -26,7 +26,7 @@ constexpr const char* kUsage =
 using nlohmann::json;
 
 // Prints every callback as it arrives.
-class PrintingDelegate : public ql::GetArrayDelegate {
+class PrintingDelegate : public ql::AnswerReceiver {
 public:
     bool done = false;
     bool failed = false;
@@ -102,7 +102,7 @@ int call(const Args& args) {
     ql::RunLoop loop;
     ql::MainQueue::setMain(&loop);
     PrintingDelegate delegate;
-    auto request = ql::QLHttpRequest::create();
+    auto request = ql::ApiRequest::create();
     request->setDelegate(&delegate);
     request->setIdentify(identify);
     request->getUrl(ql::Endpoints::apiUrl(host, endpoint, positional[1]));

@@ -1,6 +1,6 @@
 #include "ToolCommands.h"
 
-#include "download/VDDownLoadEngine.h"
+#include "download/LessonDownload.h"
 #include "platform/AppConfig.h"
 #include "platform/RunLoop.h"
 
@@ -18,13 +18,13 @@ constexpr const char* kUsage =
     "  through F/temp/V.mp4, with a progress line. Run it again to resume an interrupted download.\n"
     "  Exit status 0 only when the whole file is in place, 1 when the download failed.\n";
 
-class Progress : public ql::VDDonwnLoadEngineDelegate {
+class Progress : public ql::LessonDownload::Observer {
 public:
     explicit Progress(ql::RunLoop& loop) : loop_(loop) {}
     bool finished = false;
     bool failed = false;
 
-    void getCurrentSize(float fraction) override {
+    void progressChanged(float fraction) override {
         // A terminal gets one line redrawn per 0.1 %; a log gets a line per 10 %.
         int step = static_cast<int>(fraction * (tty_ ? 1000 : 10));
         if (step == lastStep_) return;
@@ -32,18 +32,18 @@ public:
         std::fprintf(stderr, tty_ ? "\r%5.1f%%  %.2f/%.2f MB " : "%5.1f%%  %.2f/%.2f MB\n", fraction * 100.0,
                      fraction * total(), total());
     }
-    void requestFinish(ql::VDDownLoadEngine& engine) override {
+    void downloadFinished(ql::LessonDownload& engine) override {
         std::fprintf(stderr, "%s100.0%%  %.2f/%.2f MB\n", tty_ ? "\r" : "", engine.fileTotalSize(),
                      engine.fileTotalSize());
         finished = true;
         loop_.quit();
     }
-    void requestFail(ql::VDDownLoadEngine& engine) override {
+    void downloadFailed(ql::LessonDownload& engine) override {
         std::fprintf(stderr, "\nqinglan-tool: download failed: %s\n", engine.lastError().c_str());
         failed = true;
         loop_.quit();
     }
-    ql::VDDownLoadEngine* engine = nullptr;
+    ql::LessonDownload* engine = nullptr;
 
 private:
     double total() const { return engine ? engine->fileTotalSize() : 0; }
@@ -68,7 +68,7 @@ int download(const Args& args) {
         *target = args[++i];
     }
     if (uid.empty() || vid.empty() || dir.empty()) return badArguments("--uid, --vid and --dir are needed", kUsage);
-    if (!ql::VDDownLoadEngine::isPlainId(uid) || !ql::VDDownLoadEngine::isPlainId(vid))
+    if (!ql::LessonDownload::isPlainId(uid) || !ql::LessonDownload::isPlainId(vid))
         return badArguments("--uid and --vid are plain ids (letters and digits)", kUsage);
 
     if (!useConfiguration(configPath)) return 2;
@@ -76,9 +76,9 @@ int download(const Args& args) {
     ql::RunLoop loop;
     ql::MainQueue::setMain(&loop);
     Progress progress(loop);
-    ql::VDDownLoadEngine engine(uid, vid, dir);
+    ql::LessonDownload engine(uid, vid, dir);
     progress.engine = &engine;
-    engine.setDelegate(&progress);
+    engine.setObserver(&progress);
     engine.startLoad();
     loop.run();
     ql::MainQueue::setMain(nullptr);

@@ -1,7 +1,7 @@
 #include "ToolCommands.h"
 
-#include "HTTP/Records.h"
-#include "protocol/UTools.h"
+#include "api/Records.h"
+#include "protocol/ClockTexts.h"
 
 #include <iostream>
 
@@ -18,17 +18,17 @@ int time(const Args& args) {
     if (args.empty()) return badArguments("a time command is missing", usage);
     const std::string& what = args[0];
     if (what == "now" && args.size() == 1) {
-        std::cout << ql::UTools::getNowDate() << "\n";
+        std::cout << ql::ClockTexts::getNowDate() << "\n";
     } else if (what == "minute" && args.size() == 1) {
-        std::cout << ql::UTools::getDate() << "\n";
+        std::cout << ql::ClockTexts::getDate() << "\n";
     } else if (what == "since" && args.size() == 2) {
-        std::cout << ql::UTools::intervalSinceNow(args[1]) << "\n";
+        std::cout << ql::ClockTexts::intervalSinceNow(args[1]) << "\n";
     } else if (what == "pub" && args.size() == 2) {
         if (args[1].find_first_not_of("0123456789") != std::string::npos || args[1].empty())
             return badArguments("SECONDS is a whole number", usage);
-        ql::QLFirstview item;
+        ql::NewsItem item;
         item.classTimeLength = args[1];
-        std::cout << item.timestamp() << "\n" << item.timeAbsu() << "\n";
+        std::cout << item.timestamp() << "\n" << item.absoluteTime() << "\n";
     } else {
         return badArguments("unknown or incomplete time command", usage);
     }

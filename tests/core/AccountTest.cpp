@@ -1,10 +1,10 @@
 // Login, registration and logout against qinglan-service, without a window.
 
-#include "Data/DBConnection.h"
-#include "Data/QLClassDAO.h"
+#include "database/LocalDatabase.h"
+#include "database/LessonStore.h"
 #include "TestSupport.h"
 #include "account/Account.h"
-#include "download/SingletonDownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/SandboxPaths.h"
@@ -21,14 +21,14 @@ protected:
         ASSERT_TRUE(service.ok());
         AppConfig::setCurrent(service.config());
         MainQueue::setMain(&loop);
-        DBConnection::closeSharedDatabase();
+        LocalDatabase::closeSharedDatabase();
         paths::prepare();
         Preferences::standard().setObject("myCart", nlohmann::json::array({"10001"}));
     }
     void TearDown() override {
-        SingletonDownloadEngine::sharedSingletonDownloadEngine().pauseAllAndDrop();
+        DownloadQueue::shared().pauseAllAndDrop();
         MainQueue::setMain(nullptr);
-        DBConnection::closeSharedDatabase();
+        LocalDatabase::closeSharedDatabase();
         Preferences::standard().open({});
         AppConfig::setCurrent({});
     }
@@ -57,19 +57,19 @@ TEST_F(AccountFlow, LoginOutcomes) {
     EXPECT_FALSE(prefs.contains("myCart"));  // the reset takes the cart too
 
     // A queued download of the user comes back with the login.
-    QLClassDAO().addDownloadVieo("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", "1", "开班导学", "10001");
+    LessonStore().addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", "1", "开班导学", "10001");
     auto ok = login("kaoshi2026", "qinglan123");
     EXPECT_EQ(ok.result, Account::LoginResult::LoggedIn);
     EXPECT_FALSE(ok.alert);
     EXPECT_EQ(prefs.stringForKey("userid"), "kaoshi2026");
     EXPECT_EQ(prefs.stringForKey("username"), "qinglan123");
     EXPECT_EQ(*prefs.objectForKey("True_userid"), "20261");  // text, whatever the service sent
-    EXPECT_EQ(SingletonDownloadEngine::sharedSingletonDownloadEngine().engineArray().size(), 1u);
+    EXPECT_EQ(DownloadQueue::shared().rows().size(), 1u);
 
     Account::logout();
     EXPECT_FALSE(prefs.contains("userid"));
     EXPECT_FALSE(prefs.contains("True_userid"));
-    EXPECT_TRUE(SingletonDownloadEngine::sharedSingletonDownloadEngine().engineArray().empty());
+    EXPECT_TRUE(DownloadQueue::shared().rows().empty());
 
     // An answer that cannot be opened changes nothing more: the typed values stay.
     auto garbage = Account::applyLoginAnswer("<html>502</html>", "someone", "secret");

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "Data/DBConnection.h"
-#include "Data/QLClassDAO.h"
-#include "HTTP/Endpoints.h"
+#include "database/LocalDatabase.h"
+#include "database/LessonStore.h"
+#include "api/Endpoints.h"
 #include "platform/AppConfig.h"
 #include "platform/HttpTransport.h"
 #include "protocol/Envelope.h"
@@ -16,13 +16,13 @@ TEST(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
     AppConfig::setCurrent(service.config());
-    DBConnection::closeSharedDatabase();
+    LocalDatabase::closeSharedDatabase();
 
-    QLClassDAO dao;
-    auto categories = dao.searchFirstCatetory();
+    LessonStore dao;
+    auto categories = dao.categories();
     ASSERT_FALSE(categories.empty());
     for (const auto& category : categories) {
-        for (const auto& region : dao.searchSecondCatetory(category.nextTable)) {
+        for (const auto& region : dao.regions(category.nextTable)) {
             SCOPED_TRACE(category.fullName + " / " + region.fullName);
             HttpRequestSpec options;
             options.url = Endpoints::apiUrl(Host::Main, "Classification_Search.php",
@@ -37,6 +37,6 @@ TEST(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
             EXPECT_TRUE(answer["Market_classlist"].is_array() && !answer["Market_classlist"].empty()) << *text;
         }
     }
-    DBConnection::closeSharedDatabase();
+    LocalDatabase::closeSharedDatabase();
     AppConfig::setCurrent({});
 }

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "Data/DBConnection.h"
-#include "Data/QLClassDAO.h"
+#include "database/LocalDatabase.h"
+#include "database/LessonStore.h"
 #include "platform/AppConfig.h"
 #include "platform/SandboxPaths.h"
 
@@ -40,11 +40,11 @@ Write writeAt(int round, int k) {
     }
 }
 
-bool perform(QLClassDAO& dao, const Write& w) {
+bool perform(LessonStore& dao, const Write& w) {
     switch (w.kind) {
-    case Write::Add: return dao.addDownloadVieo("uid", w.vid, "5", "0", "第" + w.vid + "讲", "10001");
-    case Write::Update: return dao.updateDownloadVieo("uid", w.vid, "5", "1", w.size, "99.00");
-    case Write::Delete: return dao.delDownloadVieo("uid", w.vid, "5");
+    case Write::Add: return dao.addDownload("uid", w.vid, "5", "0", "第" + w.vid + "讲", "10001");
+    case Write::Update: return dao.updateDownloadRow("uid", w.vid, "5", "1", w.size, "99.00");
+    case Write::Delete: return dao.deleteDownload("uid", w.vid, "5");
     }
     return false;
 }
@@ -57,7 +57,7 @@ void simulate(Rows& rows, const Write& w) {
 
 Rows readRows() {
     Rows rows;
-    auto stmt = DBConnection::statementWithQuery("select vid, userid, status, currentsize from QLVideoDownload");
+    auto stmt = LocalDatabase::statementWithQuery("select vid, userid, status, currentsize from QLVideoDownload");
     while (stmt.step() == Statement::kRow)
         rows[*stmt.getString(0)] = {*stmt.getString(1), *stmt.getString(2), *stmt.getString(3)};
     return rows;
@@ -65,7 +65,7 @@ Rows readRows() {
 
 // Runs the writes of a round forever, reporting each write that returned with one byte.
 [[noreturn]] void writer(int round, int fd) {
-    QLClassDAO dao;
+    LessonStore dao;
     for (int k = 0;; ++k) {
         char mark = perform(dao, writeAt(round, k)) ? '+' : 'F';
         if (::write(fd, &mark, 1) != 1 || mark == 'F') ::_exit(1);
@@ -79,9 +79,9 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
     AppConfig config;
     config.dataDir = dir.path().string();
     AppConfig::setCurrent(config);
-    DBConnection::closeSharedDatabase();
-    ASSERT_NE(DBConnection::getSharedDatabase(), nullptr);  // the copy exists before the first writer
-    DBConnection::closeSharedDatabase();  // no connection may cross fork()
+    LocalDatabase::closeSharedDatabase();
+    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);  // the copy exists before the first writer
+    LocalDatabase::closeSharedDatabase();  // no connection may cross fork()
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -117,8 +117,8 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
         ::close(pipe[0]);
         EXPECT_GT(returned, 0);
 
-        ASSERT_NE(DBConnection::getSharedDatabase(), nullptr);
-        auto check = DBConnection::statementWithQuery("PRAGMA integrity_check");
+        ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+        auto check = LocalDatabase::statementWithQuery("PRAGMA integrity_check");
         ASSERT_EQ(check.step(), Statement::kRow);
         EXPECT_EQ(check.getString(0).value_or(""), "ok");
         check = Statement();
@@ -131,7 +131,7 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
         Rows actual = readRows();
         EXPECT_TRUE(actual == expected || actual == withNext) << returned << " writes returned";
         before = actual;
-        DBConnection::closeSharedDatabase();
+        LocalDatabase::closeSharedDatabase();
     }
     AppConfig::setCurrent({});
 }

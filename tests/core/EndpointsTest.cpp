@@ -1,4 +1,4 @@
-#include "HTTP/Endpoints.h"
+#include "api/Endpoints.h"
 #include "platform/AppConfig.h"
 #include "protocol/Envelope.h"
 

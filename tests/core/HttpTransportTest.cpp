@@ -5,7 +5,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/Reachability.h"
-#include "protocol/TestNetwork.h"
+#include "protocol/NetworkType.h"
 
 #include <gtest/gtest.h>
 
@@ -274,13 +274,13 @@ TEST(NetworkType, ConfigurationForcesTheAnswer) {
              {"wifi", "wifi"}, {"3g", "3g"}, {"none", "NONET"}}) {
         config.network = setting;
         ql::AppConfig::setCurrent(config);
-        EXPECT_EQ(ql::TestNetwork::GetCurrntNet(), want) << setting;
+        EXPECT_EQ(ql::NetworkType::current(), want) << setting;
     }
     config.network = "auto";
     ql::AppConfig::setCurrent(config);
-    EXPECT_NE(ql::TestNetwork::GetCurrntNet(), "NONET");
+    EXPECT_NE(ql::NetworkType::current(), "NONET");
     server.stop();
-    EXPECT_EQ(ql::TestNetwork::GetCurrntNet(), "NONET");  // read again, nothing remembered
+    EXPECT_EQ(ql::NetworkType::current(), "NONET");  // read again, nothing remembered
     ql::AppConfig::setCurrent({});
 }
 
@@ -314,7 +314,7 @@ TEST(NetworkType, KindOfLinkFromTheInterfaces) {
             if (i.wireless) std::filesystem::create_directories(dir / "wireless");
             names += i.name + "/" + i.operstate + " ";
         }
-        EXPECT_EQ(ql::TestNetwork::linkTypeFromInterfaces(sys.path()), c.want) << names;
+        EXPECT_EQ(ql::NetworkType::linkTypeFromInterfaces(sys.path()), c.want) << names;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "HTTP/Endpoints.h"
-#include "HTTP/QLHttpRequest.h"
+#include "api/Endpoints.h"
+#include "api/ApiRequest.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"
 #include "platform/Preferences.h"
@@ -28,7 +28,7 @@ TEST(NewsColumns, EveryShippedColumnHasAScreen) {
         for (const auto& name : ColumnFiles::read(file)) EXPECT_TRUE(NewsColumns::columnFor(name)) << name;
     }
     EXPECT_EQ(NewsColumns::columnFor("国考")->typeId, "189");
-    EXPECT_EQ(NewsColumns::columnFor("内蒙古")->screen, NewsColumns::Screen::ShengShi);
+    EXPECT_EQ(NewsColumns::columnFor("内蒙古")->screen, NewsColumns::Screen::Province);
     EXPECT_EQ(NewsColumns::columnFor("头条")->screen, NewsColumns::Screen::Headlines);
     EXPECT_FALSE(NewsColumns::columnFor("体育"));
     AppConfig::setCurrent({});
@@ -41,7 +41,7 @@ TEST(NewsColumns, TheServiceHasNewsForEveryColumn) {
     paths::prepare();
     RunLoop loop;
     MainQueue::setMain(&loop);
-    struct Counter : GetArrayDelegate {
+    struct Counter : AnswerReceiver {
         std::optional<size_t> count;
         void getArray(const std::optional<RecordList>& items) override { count = items ? items->size() : 0; }
         void getDidFailWithError(const std::optional<HttpError>&) override { count = 0; }
@@ -53,14 +53,14 @@ TEST(NewsColumns, TheServiceHasNewsForEveryColumn) {
         auto column = NewsColumns::columnFor(name);
         if (!column || column->typeId.empty()) continue;
         Counter counter;
-        auto request = QLHttpRequest::create();
+        auto request = ApiRequest::create();
         request->setDelegate(&counter);
         request->getUrl(Endpoints::apiUrl(Host::Content, "consult.php", Endpoints::consultParams(column->typeId)));
         loop.runUntil([&] { return counter.count.has_value(); }, std::chrono::seconds(10));
         EXPECT_GT(counter.count.value_or(0), 0u) << name;
     }
     Counter recommended;
-    auto request = QLHttpRequest::create();
+    auto request = ApiRequest::create();
     request->setDelegate(&recommended);
     request->getUrl(Endpoints::apiUrl(Host::Content, "consult_recommend.php",
                                       NewsColumns::recommendParams(ColumnFiles::read(ColumnFiles::kSubscribed))));

@@ -1,9 +1,9 @@
 // The offline news download against qinglan-service: what a run asks for, stage by stage, how a
 // stop and a failed category list end it, and what the user is shown.
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/ResponseCache.h"
-#include "HTTP/StoredAnswer.h"
+#include "api/Endpoints.h"
+#include "api/ResponseCache.h"
+#include "api/StoredAnswer.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "news/OfflineDownload.h"
@@ -39,13 +39,13 @@ protected:
     std::string host() const { return service.config().hosts.main; }
 
     // A list as the news home holds it, straight from the service.
-    std::vector<QLFirstview> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
+    std::vector<NewsItem> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
         HttpRequestSpec request;
         request.url = Endpoints::apiUrl(Host::Content, file, params);
         request.useResponseCache = false;
         auto text = Envelope::open(httpLoadSync(request).response.body);
         if (!text) return {};
-        return recordsOf<QLFirstview>(StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit));
+        return recordsOf<NewsItem>(StoredAnswer::newsRecords(nlohmann::json::parse(*text), key, limit));
     }
 
     void make() {
@@ -83,7 +83,7 @@ protected:
     qltest::ServiceProcess service;
     RunLoop loop;
     std::unique_ptr<OfflineDownload> download;
-    std::vector<QLFirstview> recommended;
+    std::vector<NewsItem> recommended;
     std::vector<std::string> shown;
     int emptyLists = 0;
 };

@@ -3,7 +3,7 @@
 
 #include "LocalHttpServer.h"
 
-#include "HTTP/ResponseCache.h"
+#include "api/ResponseCache.h"
 #include "platform/FileUtil.h"
 #include "platform/SandboxPaths.h"
 

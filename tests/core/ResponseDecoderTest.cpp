@@ -1,4 +1,4 @@
-#include "HTTP/ResponseDecoder.h"
+#include "api/ResponseDecoder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
@@ -32,7 +32,7 @@ std::string testGB18030Escape(const std::string& utf8) {
 }
 
 // Writes every callback as one line: name, then the record count or "nothing".
-struct Recorder : GetArrayDelegate {
+struct Recorder : AnswerReceiver {
     std::vector<std::string> calls;
     std::optional<json> answer;
     RecordList records;
@@ -163,7 +163,7 @@ TEST_F(ResponseDecoderTest, FieldMappings) {
     decode({{"Market_classlist", {{{"NetclassId", 12}, {"TypeName", "国考"}, {"Title", "申论精讲"},
                                    {"TimeLength", "40"}, {"Price", "980"}, {"ActualPrice", "680"}}}}});
     ASSERT_EQ(rec.records.size(), 1u);
-    const auto& course = std::get<QLLesson>(rec.records[0]);
+    const auto& course = std::get<Lesson>(rec.records[0]);
     EXPECT_EQ(*course.classId, 12);  // a number stays a number
     EXPECT_EQ(textOf(course.classId), "12");
     EXPECT_EQ(textOf(course.classImg), "国考");
@@ -173,7 +173,7 @@ TEST_F(ResponseDecoderTest, FieldMappings) {
     EXPECT_EQ(textOf(course.classTimeLength), "680");
 
     decode({{"lessonlist", {{{"lessionsid", "0042"}, {"teacherid", 7}, {"timelength", "abc"}, {"fileurl", nullptr}}}}});
-    const auto& l = std::get<QLMyLessonList>(rec.records.at(0));
+    const auto& l = std::get<CourseLesson>(rec.records.at(0));
     EXPECT_EQ(l.lessionsid, 42);
     EXPECT_EQ(l.teacherid, 7);
     EXPECT_EQ(l.timelength, 0);
@@ -182,13 +182,13 @@ TEST_F(ResponseDecoderTest, FieldMappings) {
     EXPECT_FALSE(l.downLoadurl.has_value());
 
     decode({{"consult_article", {{{"pubdate", "1700000000"}, {"description", "摘要"}, {"title", "标题"}, {"body", "<p>正文</p>"}}}}});
-    const auto& a = std::get<QLFirstview>(rec.records.at(0));
+    const auto& a = std::get<NewsItem>(rec.records.at(0));
     EXPECT_EQ(textOf(a.classId), "1700000000");
     EXPECT_EQ(textOf(a.classUrl), "<p>正文</p>");
     EXPECT_EQ(textOf(a.classImg), "摘要");
 
     decode({{"openclass_list", {{{"netopenclassid", "1"}}}}});
-    EXPECT_FALSE(std::get<QLLesson>(rec.records.at(0)).classImg.has_value());  // "play.png" overwritten
+    EXPECT_FALSE(std::get<Lesson>(rec.records.at(0)).classImg.has_value());  // "play.png" overwritten
 }
 
 TEST_F(ResponseDecoderTest, AccountAnswerWritesPreferences) {
@@ -197,7 +197,7 @@ TEST_F(ResponseDecoderTest, AccountAnswerWritesPreferences) {
     json entry = {{"UserName", nullptr}, {"UserMobile", nullptr}, {"UserTelePhone", "010-6688"},
                   {"Userpoint", 120}, {"Userid", 5301}, {"UserFace", nullptr}};
     EXPECT_EQ(decode({{"account_list", {entry}}}), (Calls{"getArrayUserInfo 1"}));
-    const auto& acc = std::get<QLLesson>(rec.records.at(0));
+    const auto& acc = std::get<Lesson>(rec.records.at(0));
     EXPECT_FALSE(acc.classId.has_value());
     EXPECT_FALSE(acc.classPingFen.has_value());
     EXPECT_EQ(textOf(acc.classTeacherName), "010-6688");
@@ -230,7 +230,7 @@ TEST_F(ResponseDecoderTest, PlayModeFlagHandOver) {
 }
 
 TEST_F(ResponseDecoderTest, DelegateGoneMidwayIsNotCalledAgain) {
-    struct SelfDestructing : GetArrayDelegate {
+    struct SelfDestructing : AnswerReceiver {
         std::unique_ptr<SelfDestructing>* owner;
         int* arrays;
         void getJson(const std::optional<json>&) override { owner->reset(); }

@@ -59,7 +59,7 @@ TEST(Tool, CallPrintsEachCallbackAsAJsonLine) {
     EXPECT_EQ(callbacks[0]["callback"], "getJson");
     EXPECT_EQ(callbacks[1]["callback"], "getArray");
     ASSERT_FALSE(callbacks[1]["records"].empty());
-    EXPECT_EQ(callbacks[1]["records"][0]["class"], "QLFirstview");
+    EXPECT_EQ(callbacks[1]["records"][0]["class"], "NewsItem");
     EXPECT_TRUE(callbacks[1]["records"][0]["classTitle"].is_string());
 
     auto tagged = runProgram({QINGLAN_TOOL_BIN, "call", "--config", configFile.string(), "--identify", "guokao",

@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as an answer body, opened and decoded with each request tag. Whatever
 // the body, decoding must end with exactly one set of callbacks and never crash or hang.
 
-#include "HTTP/ResponseDecoder.h"
+#include "api/ResponseDecoder.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 
@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 namespace {
-struct Counting : ql::GetArrayDelegate {
+struct Counting : ql::AnswerReceiver {
     int calls = 0;
     void getJson(const std::optional<nlohmann::json>&) override { ++calls; }
     void getArray(const std::optional<ql::RecordList>&) override { ++calls; }

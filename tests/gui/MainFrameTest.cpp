@@ -4,15 +4,15 @@
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "account/FormField.h"
-#include "account/LoginActionViewController.h"
+#include "account/RegistrationScreen.h"
 #include "account/Logout.h"
-#include "account/ViewController.h"
-#include "app/AppDelegate.h"
-#include "app/QLMainVC.h"
+#include "account/LoginScreen.h"
+#include "app/App.h"
+#include "app/MainFrame.h"
 #include "app/UrlOpener.h"
 #include "app/VersionCheckUI.h"
 #include "news/OfflineDownload.h"
-#include "news/Test_FirstVC_2.h"
+#include "news/NewsHomeScreen.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
@@ -43,7 +43,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
-class MainFrame : public ::testing::Test {
+class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.ok());
@@ -52,29 +52,29 @@ protected:
         UrlOpener::setHandler([this](const QString& url) { opened << url; });
     }
     void TearDown() override {
-        delegate.reset();
+        app.reset();
         window.reset();
         qltest::disconnectClient();
     }
     void launch() {
         window = std::make_unique<PhoneWindow>();
-        delegate = std::make_unique<AppDelegate>(window.get());
-        delegate->didFinishLaunching();
+        app = std::make_unique<App>(window.get());
+        app->didFinishLaunching();
     }
-    QLMainVC* main() { return delegate->mainVC(); }
-    NavigationStack* presented() { return delegate->navigationController()->presented(); }
+    MainFrame* main() { return app->mainFrame(); }
+    NavigationStack* presented() { return app->navigationStack()->presented(); }
     Alert* alert() { return Alert::visible(window.get()); }
 
     qltest::ServiceProcess service;
     QtMainQueue queue;
     std::unique_ptr<PhoneWindow> window;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<App> app;
     QStringList opened;
 };
 
 }  // namespace
 
-TEST_F(MainFrame, StartsOnTheNewsTabWithWifiOnlyOn) {
+TEST_F(MainFrameTest, StartsOnTheNewsTabWithWifiOnlyOn) {
     ql::Preferences::standard().setObject("wifi", "ONLYWIFIISOFF");
     launch();
     EXPECT_EQ(ql::Preferences::standard().stringForKey("wifi"), "ONLYWIFIISON");
@@ -88,16 +88,16 @@ TEST_F(MainFrame, StartsOnTheNewsTabWithWifiOnlyOn) {
     EXPECT_EQ(alert(), nullptr);
 }
 
-TEST_F(MainFrame, TabActionsAndTheLoginGate) {
+TEST_F(MainFrameTest, TabActionsAndTheLoginGate) {
     auto& prefs = ql::Preferences::standard();
     prefs.setObject("myCart", nlohmann::json::array({"10001"}));
     launch();
     struct Case { std::function<void()> tap; int section; const char* title; bool rightItem; };
     std::vector<Case> cases = {
-        {[&] { main()->publicCourses(); }, 1, "公开课", false},
-        {[&] { main()->market(); }, 2, "在线商城", true},
-        {[&] { main()->setting(); }, 4, "个人中心", true},
-        {[&] { main()->first(); }, 0, "资讯", true},
+        {[&] { main()->showOpenCourses(); }, 1, "公开课", false},
+        {[&] { main()->showMall(); }, 2, "在线商城", true},
+        {[&] { main()->showPersonalCentre(); }, 4, "个人中心", true},
+        {[&] { main()->showNews(); }, 0, "资讯", true},
     };
     for (const auto& c : cases) {
         c.tap();
@@ -109,29 +109,29 @@ TEST_F(MainFrame, TabActionsAndTheLoginGate) {
 
     // Logged out: my courses brings the login screen over the section shown, and the login
     // state (with the cart) is cleared.
-    main()->course();
+    main()->showMyCourses();
     ASSERT_TRUE(presented());
-    EXPECT_TRUE(qobject_cast<ViewController*>(presented()->topScreen()));
+    EXPECT_TRUE(qobject_cast<LoginScreen*>(presented()->topScreen()));
     EXPECT_EQ(main()->selectedSection(), 0);
     EXPECT_FALSE(prefs.contains("myCart"));
-    delegate->navigationController()->dismiss(false);
+    app->navigationStack()->dismiss(false);
 
     // The same through the tab bar ends on the personal centre.
     main()->tabBarSelected(3);
     EXPECT_EQ(main()->selectedSection(), 4);
-    delegate->navigationController()->dismiss(false);
+    app->navigationStack()->dismiss(false);
 
     prefs.setObject("userid", "kaoshi2026");
-    main()->course();
+    main()->showMyCourses();
     EXPECT_EQ(main()->selectedSection(), 3);
     EXPECT_EQ(main()->title(), "我的课程");
     EXPECT_FALSE(presented());
 }
 
-TEST_F(MainFrame, LoginThroughItsScreen) {
+TEST_F(MainFrameTest, LoginThroughItsScreen) {
     launch();
-    main()->course();
-    auto* login = qobject_cast<ViewController*>(presented()->topScreen());
+    main()->showMyCourses();
+    auto* login = qobject_cast<LoginScreen*>(presented()->topScreen());
     ASSERT_TRUE(login);
 
     login->loginAction();
@@ -151,14 +151,14 @@ TEST_F(MainFrame, LoginThroughItsScreen) {
     login->loginAction();
     ASSERT_TRUE(waitFor([&] { return presented() == nullptr; }));
     EXPECT_EQ(ql::Preferences::standard().stringForKey("True_userid"), "20261");
-    main()->course();
+    main()->showMyCourses();
     EXPECT_EQ(main()->selectedSection(), 3);
 }
 
-TEST_F(MainFrame, LoginWithTheServiceDown) {
+TEST_F(MainFrameTest, LoginWithTheServiceDown) {
     launch();
-    main()->course();
-    auto* login = qobject_cast<ViewController*>(presented()->topScreen());
+    main()->showMyCourses();
+    auto* login = qobject_cast<LoginScreen*>(presented()->topScreen());
     ASSERT_TRUE(login);
     service.stop();
     login->accountField()->edit()->setText("kaoshi2026");
@@ -171,13 +171,13 @@ TEST_F(MainFrame, LoginWithTheServiceDown) {
     EXPECT_FALSE(ql::Preferences::standard().contains("True_userid"));
 }
 
-TEST_F(MainFrame, RegistrationLandsOnAFreshMainFrame) {
+TEST_F(MainFrameTest, RegistrationLandsOnAFreshMainFrame) {
     launch();
-    main()->course();
-    auto* login = qobject_cast<ViewController*>(presented()->topScreen());
+    main()->showMyCourses();
+    auto* login = qobject_cast<LoginScreen*>(presented()->topScreen());
     ASSERT_TRUE(login);
-    login->regActiontest();
-    auto* reg = qobject_cast<LoginActionViewController*>(presented()->presented()->topScreen());
+    login->openRegistration();
+    auto* reg = qobject_cast<RegistrationScreen*>(presented()->presented()->topScreen());
     ASSERT_TRUE(reg);
 
     reg->usernameField()->edit()->setText("kaoshi2026");
@@ -189,7 +189,7 @@ TEST_F(MainFrame, RegistrationLandsOnAFreshMainFrame) {
     EXPECT_EQ(alert()->message(), "用户名已存在，请输入新的用户名,请重试!");
     alert()->press(0);
 
-    QPointer<QLMainVC> before = main();
+    QPointer<MainFrame> before = main();
     reg->usernameField()->edit()->setText("shenlun_2027");
     reg->submit();
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
@@ -201,7 +201,7 @@ TEST_F(MainFrame, RegistrationLandsOnAFreshMainFrame) {
     EXPECT_FALSE(ql::Preferences::standard().contains("userid"));
 }
 
-TEST_F(MainFrame, VersionCheckAtStartAndOfflineWarning) {
+TEST_F(MainFrameTest, VersionCheckAtStartAndOfflineWarning) {
     qltest::controlPost(service.config().hosts.main, "/control/version",
                         {{"ver", "9.9"}, {"url2", "0"}, {"details", "新增课程离线下载"}, {"url", "http://127.0.0.1/app"}});
     launch();
@@ -214,25 +214,25 @@ TEST_F(MainFrame, VersionCheckAtStartAndOfflineWarning) {
     auto config = service.config();
     config.network = "3g";
     ql::AppConfig::setCurrent(config);
-    main()->Download_for_offline();
+    main()->downloadForOffline();
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "警告");
     alert()->press(0);
     EXPECT_FALSE(main()->newsHome()->offlineDownload().running());
-    main()->Download_for_offline();
+    main()->downloadForOffline();
     alert()->press(1);
     EXPECT_TRUE(main()->isDimmed());
     ASSERT_TRUE(waitFor([&] { return !main()->isDimmed(); }));
 
     config.network = "wifi";
     ql::AppConfig::setCurrent(config);
-    main()->Download_for_offline();
+    main()->downloadForOffline();
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(main()->isDimmed());
     ASSERT_TRUE(waitFor([&] { return !main()->isDimmed(); }));
 }
 
-TEST_F(MainFrame, ManualVersionCheckPageViewsAndLogout) {
+TEST_F(MainFrameTest, ManualVersionCheckPageViewsAndLogout) {
     launch();
     VersionCheckUI::checkManually(window.get());
     ASSERT_TRUE(alert());
@@ -243,8 +243,8 @@ TEST_F(MainFrame, ManualVersionCheckPageViewsAndLogout) {
     // A screen with a page name reports when it is shown and hidden.
     auto* page = new Screen();
     page->setPageName("编辑订阅");
-    delegate->navigationController()->push(page, false);
-    delegate->navigationController()->pop(false);
+    app->navigationStack()->push(page, false);
+    app->navigationStack()->pop(false);
     const auto host = service.config().hosts.main;
     ASSERT_TRUE(waitFor([&] {
         auto events = qltest::controlGet(host, "/control/records?kind=analytics").dump();
@@ -257,16 +257,16 @@ TEST_F(MainFrame, ManualVersionCheckPageViewsAndLogout) {
     auto& prefs = ql::Preferences::standard();
     prefs.setObject("userid", "kaoshi2026");
     prefs.setObject("True_userid", "20261");
-    main()->setting();
+    main()->showPersonalCentre();
     logout(main());
     EXPECT_FALSE(prefs.contains("userid"));
     ASSERT_TRUE(presented());
-    EXPECT_TRUE(qobject_cast<ViewController*>(presented()->topScreen()));
+    EXPECT_TRUE(qobject_cast<LoginScreen*>(presented()->topScreen()));
 }
 
-TEST_F(MainFrame, MallPanelsFollowTheCatalogueChoices) {
+TEST_F(MainFrameTest, MallPanelsFollowTheCatalogueChoices) {
     launch();
-    main()->market();
+    main()->showMall();
     auto& center = ql::NotificationCenter::defaultCenter();
     auto* panels = main()->mallPanels();
     ASSERT_TRUE(panels);
@@ -294,10 +294,10 @@ TEST_F(MainFrame, MallPanelsFollowTheCatalogueChoices) {
     EXPECT_EQ(main()->thirdPanel()->property("C_or_P_id").toString(), "32");
 }
 
-TEST_F(MainFrame, PaymentDoneAndLessonPlayerBars) {
+TEST_F(MainFrameTest, PaymentDoneAndLessonPlayerBars) {
     ql::Preferences::standard().setObject("userid", "kaoshi2026");
     launch();
-    auto* stack = delegate->navigationController();
+    auto* stack = app->navigationStack();
     stack->push(new Screen(), false);
     stack->present(new Screen(), false);
     ql::NotificationCenter::defaultCenter().post("QLPayNDoneotification");
@@ -322,12 +322,12 @@ TEST_F(MainFrame, PaymentDoneAndLessonPlayerBars) {
 }
 
 TEST(MainFramePanels, TagSplitting) {
-    auto tag = QLMainVC::splitPanelTag("2_nd_QLCourseCate_02_2");
+    auto tag = MainFrame::splitPanelTag("2_nd_QLCourseCate_02_2");
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->prefix, "2_nd");
     EXPECT_EQ(tag->table, "QLCourseCate_02");
     EXPECT_EQ(tag->categoryId, "2");
-    EXPECT_FALSE(QLMainVC::splitPanelTag("2_nd_QL"));
+    EXPECT_FALSE(MainFrame::splitPanelTag("2_nd_QL"));
 }
 
 TEST(Program, FirstFrameAndTour) {
@@ -347,8 +347,8 @@ TEST(Program, FirstFrameAndTour) {
     auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "tour.json").string(), "--tour",
                                     (dir.path() / "tour").string()});
     ASSERT_EQ(tour.status, 0) << tour.err;
-    for (const char* name : {"QLMainVC-tab0", "QLMainVC-tab1", "QLMainVC-tab2", "QLMainVC-tab3", "QLMainVC-tab4", "ViewController",
-                             "LoginActionViewController", "Alert-offlineWarning", "Alert-version"}) {
+    for (const char* name : {"MainFrame-tab0", "MainFrame-tab1", "MainFrame-tab2", "MainFrame-tab3", "MainFrame-tab4", "LoginScreen",
+                             "RegistrationScreen", "Alert-offlineWarning", "Alert-version"}) {
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "tour" / (std::string(name) + ".png"))) << name;
     }
     // The tour leaves the user's own home alone.

@@ -10,7 +10,7 @@
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Style.h"
-#include "kit/UNavController.h"
+#include "kit/NavBarScreen.h"
 
 using namespace qlgui;
 
@@ -34,7 +34,7 @@ private:
 
 using Log = std::vector<std::string>;
 
-TEST(UNavControllerTest, CutsTitlesOfTenCharactersOrMore) {
+TEST(NavBarScreenTest, CutsTitlesOfTenCharactersOrMore) {
     struct Case {
         QString in, out;
     } cases[] = {
@@ -47,15 +47,15 @@ TEST(UNavControllerTest, CutsTitlesOfTenCharactersOrMore) {
             {QStringLiteral("😀😀😀😀😀😀😀😀😀"), QStringLiteral("😀😀😀😀😀😀😀😀😀")},
             {QStringLiteral("😀😀😀😀😀😀😀😀😀😀"), QStringLiteral("😀😀😀😀😀😀😀😀😀...")},
     };
-    for (const Case& c : cases) EXPECT_EQ(UNavController::cutTitle(c.in), c.out) << c.in.toStdString();
-    EXPECT_EQ(UNavController(QStringLiteral("一二三四五六七八九十"), std::nullopt, std::nullopt).title(),
+    for (const Case& c : cases) EXPECT_EQ(NavBarScreen::cutTitle(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(NavBarScreen(QStringLiteral("一二三四五六七八九十"), std::nullopt, std::nullopt).title(),
               QStringLiteral("一二三四五六七八九..."));
 }
 
-TEST(UNavControllerTest, BuildsItsButtonsFromTheNames) {
+TEST(NavBarScreenTest, BuildsItsButtonsFromTheNames) {
     NavigationStack stack(new Screen);
     stack.show();
-    auto* withBoth = new UNavController(QStringLiteral("课程"), QStringLiteral("返回"), QStringLiteral("提交"));
+    auto* withBoth = new NavBarScreen(QStringLiteral("课程"), QStringLiteral("返回"), QStringLiteral("提交"));
     ASSERT_NE(withBoth->backButton(), nullptr);
     EXPECT_EQ(withBoth->backButton()->text(), QStringLiteral("   返回"));
     EXPECT_EQ(withBoth->backButton()->size(), QSize(51, 31));
@@ -73,12 +73,12 @@ TEST(UNavControllerTest, BuildsItsButtonsFromTheNames) {
     EXPECT_EQ(withBoth->backButton()->parentWidget(), stack.navigationBar());
     EXPECT_TRUE(withBoth->backButton()->isVisible());
     EXPECT_FALSE(stack.navigationBar()->backButton()->isVisible());
-    QSignalSpy right(withBoth, &UNavController::rightButtonClicked);
+    QSignalSpy right(withBoth, &NavBarScreen::rightButtonClicked);
     withBoth->rightButton()->click();
     EXPECT_EQ(right.count(), 1);
 
     // An empty left name still makes a back button; it pops the screen.
-    auto* emptyName = new UNavController(QStringLiteral("设置"), QString(), std::nullopt);
+    auto* emptyName = new NavBarScreen(QStringLiteral("设置"), QString(), std::nullopt);
     EXPECT_EQ(emptyName->backButton()->text(), QStringLiteral("   "));
     EXPECT_EQ(emptyName->rightButton(), nullptr);
     stack.push(emptyName, false);
@@ -86,7 +86,7 @@ TEST(UNavControllerTest, BuildsItsButtonsFromTheNames) {
     EXPECT_EQ(stack.topScreen(), withBoth);
 
     // Without a left name nothing shows on the left, not even the stack's own back button.
-    auto* noLeft = new UNavController(QStringLiteral("关于"), std::nullopt, std::nullopt);
+    auto* noLeft = new NavBarScreen(QStringLiteral("关于"), std::nullopt, std::nullopt);
     EXPECT_EQ(noLeft->backButton(), nullptr);
     stack.push(noLeft, false);
     EXPECT_FALSE(stack.navigationBar()->backButton()->isVisible());

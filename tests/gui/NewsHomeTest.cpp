@@ -2,12 +2,12 @@
 // empty-list label, the columns laid over it, the column editor's hand-back and the refresh.
 
 #include "GuiWait.h"
-#include "HTTP/Endpoints.h"
-#include "HTTP/ResponseCache.h"
+#include "api/Endpoints.h"
+#include "api/ResponseCache.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
-#include "app/AppDelegate.h"
-#include "app/QLMainVC.h"
+#include "app/App.h"
+#include "app/MainFrame.h"
 #include "app/UrlOpener.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
@@ -17,12 +17,12 @@
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
 #include "kit/QtMainQueue.h"
-#include "news/EditViewController.h"
-#include "news/NewsColumnList.h"
-#include "news/NewsDetails.h"
+#include "news/ColumnEditorScreen.h"
+#include "news/NewsListScreen.h"
+#include "news/ArticleScreen.h"
 #include "news/NewsHomeList.h"
 #include "news/NewsSliderCell.h"
-#include "news/Test_FirstVC_2.h"
+#include "news/NewsHomeScreen.h"
 #include "news/ColumnFiles.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -48,7 +48,7 @@ protected:
         UrlOpener::setHandler([](const QString&) {});
     }
     void TearDown() override {
-        delegate.reset();
+        app.reset();
         window.reset();
         qltest::disconnectClient();
     }
@@ -56,18 +56,18 @@ protected:
         window = std::make_unique<PhoneWindow>();
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
-        delegate = std::make_unique<AppDelegate>(window.get());
-        delegate->didFinishLaunching();
+        app = std::make_unique<App>(window.get());
+        app->didFinishLaunching();
         while (auto* a = Alert::visible(window.get())) a->press(0);  // a version alert, if any
         ASSERT_TRUE(home()->isBuilt());
     }
     // A fresh app, as after a restart, on the same data.
     void relaunch() {
-        delegate.reset();
+        app.reset();
         window.reset();
         launch();
     }
-    Test_FirstVC_2* home() { return delegate->mainVC()->newsHome(); }
+    NewsHomeScreen* home() { return app->mainFrame()->newsHome(); }
     std::string host() const { return service->config().hosts.main; }
 
     // The enciphered requests the service answered, as "host file params".
@@ -95,14 +95,14 @@ protected:
     std::unique_ptr<qltest::ServiceProcess> service = std::make_unique<qltest::ServiceProcess>();
     QtMainQueue queue;
     std::unique_ptr<PhoneWindow> window;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<App> app;
 };
 
 TEST_F(NewsHome, ListsComeFromTheMainHostThenFromTheCacheWithTheServiceDown) {
     launch();
     ASSERT_TRUE(qltest::runUntil([&] {
-        return home()->htListDataArray().size() == 10 && home()->htHeadDataArray().size() == 3 &&
-               home()->htHeadClassDataArray().size() == 2;
+        return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3 &&
+               home()->teaserLessons().size() == 2;
     }, 10000));
     // Nothing stored yet: the first lists come from the main host; the lessons always from the content host.
     EXPECT_EQ(asked("consult_recommend.php"),
@@ -113,23 +113,23 @@ TEST_F(NewsHome, ListsComeFromTheMainHostThenFromTheCacheWithTheServiceDown) {
     auto* slider = qobject_cast<NewsSliderCell*>(home()->listView()->indexWidget(home()->model()->index(0)));
     ASSERT_TRUE(slider);
     EXPECT_EQ(slider->headlines().size(), 3u);
-    EXPECT_EQ(slider->captionText(), "  " + QString::fromStdString(ql::textOf(home()->htHeadDataArray()[0].classTitle)));
+    EXPECT_EQ(slider->captionText(), "  " + QString::fromStdString(ql::textOf(home()->headlineNews()[0].classTitle)));
     slider->setOffset(2 * NewsSliderCell::kWidth);
     EXPECT_EQ(slider->current(), 2);
-    const auto shownTitle = home()->htListDataArray()[0].classTitle;
+    const auto shownTitle = home()->recommendedNews()[0].classTitle;
 
     // After a restart with the service gone, the stored lists show at once; the refresh that
     // follows them fails with a notice.
     service->stop();
     relaunch();
-    EXPECT_EQ(home()->htListDataArray().size(), 10u);
-    EXPECT_EQ(home()->htListDataArray()[0].classTitle, shownTitle);
-    EXPECT_EQ(home()->htHeadDataArray().size(), 3u);
+    EXPECT_EQ(home()->recommendedNews().size(), 10u);
+    EXPECT_EQ(home()->recommendedNews()[0].classTitle, shownTitle);
+    EXPECT_EQ(home()->headlineNews().size(), 3u);
     EXPECT_TRUE(qltest::runUntil([&] {
         auto* notice = OverlayNotice::visible(home());
         return notice && notice->text() == "数据更新异常";
     }, 10000));
-    EXPECT_EQ(home()->htListDataArray().size(), 10u) << "a failure keeps the rows";
+    EXPECT_EQ(home()->recommendedNews().size(), 10u) << "a failure keeps the rows";
 }
 
 TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
@@ -142,16 +142,16 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     launch();
     ASSERT_TRUE(home()->emptyLabel());
     EXPECT_EQ(home()->emptyLabel()->text(), "获取头条失败");
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadDataArray().size() == 3; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
     EXPECT_EQ(home()->emptyLabel(), nullptr);
     EXPECT_TRUE(asked("consult_recommend.php").empty());
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
-    EXPECT_TRUE(home()->htListDataArray().empty());
+    EXPECT_TRUE(home()->recommendedNews().empty());
 
     // A refresh asks the content host for all three, without looking at the cache.
     clearAsked();
     home()->pullToRefresh()->beginRefreshing();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->htListDataArray().size() == 10; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->recommendedNews().size() == 10; }, 10000));
     EXPECT_EQ(asked("consult_recommend.php"), std::vector<std::string>{"content " + params});
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
     EXPECT_EQ(home()->pullToRefresh()->state(), PullToRefresh::State::Idle);
@@ -165,37 +165,37 @@ TEST_F(NewsHome, ColumnsAreLaidOverTheHomeAndProvincesLoadAfreshEachTime) {
     auto choose = [&](const QString& name) { home()->chooseColumn(names.indexOf(name)); };
 
     choose("国考");
-    NewsColumnList* guokao = home()->columnScreen(Column::GuoKao);
+    NewsListScreen* guokao = home()->columnScreen(Column::National);
     ASSERT_TRUE(guokao);
     EXPECT_EQ(guokao->consulttypeid(), "189");
     ASSERT_TRUE(qltest::runUntil([&] { return !guokao->records().empty(); }, 10000));
     choose("头条");
     choose("国考");
-    EXPECT_EQ(home()->columnScreen(Column::GuoKao), guokao) << "kept, not rebuilt";
+    EXPECT_EQ(home()->columnScreen(Column::National), guokao) << "kept, not rebuilt";
 
     auto choose_and_wait = [&](const QString& name, size_t requests) {
         choose(name);
         return qltest::runUntil([&] { return asked("consult.php").size() == requests; }, 10000);
     };
     ASSERT_TRUE(choose_and_wait("北京", 2));
-    QPointer<NewsColumnList> beijing = home()->columnScreen(Column::ShengShi);
+    QPointer<NewsListScreen> beijing = home()->columnScreen(Column::Province);
     ASSERT_TRUE(beijing);
     EXPECT_EQ(beijing->consulttypeid(), "1831");
     ASSERT_TRUE(choose_and_wait("上海", 3));
-    EXPECT_EQ(home()->columnScreen(Column::ShengShi)->consulttypeid(), "1883");
+    EXPECT_EQ(home()->columnScreen(Column::Province)->consulttypeid(), "1883");
     EXPECT_TRUE(beijing.isNull()) << "the previous province screen goes";
     ASSERT_TRUE(choose_and_wait("北京", 4));
     EXPECT_EQ(asked("consult.php"),
               (std::vector<std::string>{"main typeid=189", "content typeid=1831", "content typeid=1883", "content typeid=1831"}));
     // The strip stays above whatever column is shown.
-    EXPECT_GT(home()->children().indexOf(home()->strip()), home()->children().indexOf(home()->columnScreen(Column::ShengShi)));
+    EXPECT_GT(home()->children().indexOf(home()->strip()), home()->children().indexOf(home()->columnScreen(Column::Province)));
 }
 
 TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
     launch();
     const std::string openUrl = home()->openUrl();
     emit home()->strip()->editRequested();
-    auto* editor = qobject_cast<EditViewController*>(delegate->navigationController()->topScreen());
+    auto* editor = qobject_cast<ColumnEditorScreen*>(app->navigationStack()->topScreen());
     ASSERT_TRUE(editor);
     // 天津 from the other columns to the top of the subscribed ones: it lands below 头条.
     ASSERT_TRUE(editor->moveRow(1, 0, 0, 0));
@@ -212,13 +212,13 @@ TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
 TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticle) {
     launch();
     ASSERT_TRUE(qltest::runUntil([&] {
-        return home()->htListDataArray().size() == 10 && home()->htHeadDataArray().size() == 3;
+        return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3;
     }, 10000));
-    auto* stack = delegate->navigationController();
-    auto opened = [&]() { return qobject_cast<NewsDetails*>(stack->topScreen()); };
+    auto* stack = app->navigationStack();
+    auto opened = [&]() { return qobject_cast<ArticleScreen*>(stack->topScreen()); };
 
     // A news row opens under the article's own column, with its absolute date.
-    const auto& item = home()->htListDataArray()[1];
+    const auto& item = home()->recommendedNews()[1];
     QListView* list = home()->listView();
     list->scrollTo(home()->model()->index(2));
     const QPoint row = list->visualRect(home()->model()->index(2)).center();
@@ -227,7 +227,7 @@ TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticle) {
     EXPECT_EQ(opened()->consultid().toStdString(), ql::textOf(item.classId));
     EXPECT_EQ(opened()->consulttypeid().toStdString(), ql::textOf(item.classImg));
     EXPECT_EQ(opened()->consulttitle().toStdString(), ql::textOf(item.classTitle));
-    EXPECT_EQ(opened()->consulttime().toStdString(), item.timeAbsu());
+    EXPECT_EQ(opened()->consulttime().toStdString(), item.absoluteTime());
     stack->pop(false);
 
     // A tap on the slider's second picture opens that headline under the headline column.
@@ -236,26 +236,26 @@ TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticle) {
     slider->setOffset(NewsSliderCell::kWidth);
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(100, 60));
     ASSERT_TRUE(opened());
-    EXPECT_EQ(opened()->consultid().toStdString(), ql::textOf(home()->htHeadDataArray()[1].classId));
+    EXPECT_EQ(opened()->consultid().toStdString(), ql::textOf(home()->headlineNews()[1].classId));
     EXPECT_EQ(opened()->consulttypeid(), "2000");
 }
 
 TEST_F(NewsHome, OpenLessonsShowAtTheNextReloadAndOnlyThoseWithAVideoOpen) {
     launch();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadDataArray().size() == 3; }, 10000));
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->htHeadClassDataArray().size() == 2; }, 10000));
-    ql::QLLesson none, video;
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->teaserLessons().size() == 2; }, 10000));
+    ql::Lesson none, video;
     none.classTitle = "申论写作专题", none.classUrl = "";
     video.classTitle = "行测速算", video.classUrl = "http://" + ql::Endpoints::hostName(ql::Host::Video) + "/a.mp4";
     home()->getArrayClass({none, video});
     for (const auto& shown : home()->model()->lessons())
         EXPECT_NE(ql::textOf(shown.classTitle), "申论写作专题") << "not before a reload";
-    ql::RecordList headlines(home()->htHeadDataArray().begin(), home()->htHeadDataArray().end());
+    ql::RecordList headlines(home()->headlineNews().begin(), home()->headlineNews().end());
     home()->getArrayHeadline(headlines);
     ASSERT_EQ(ql::textOf(home()->model()->lessons().at(0).classTitle), "申论写作专题");
 
     std::vector<std::string> opened;
-    home()->openLesson = [&](const ql::QLLesson& l) { opened.push_back(ql::textOf(l.classTitle)); };
+    home()->openLesson = [&](const ql::Lesson& l) { opened.push_back(ql::textOf(l.classTitle)); };
     home()->openLessonAt(0);
     ASSERT_TRUE(OverlayNotice::visible(home()));
     EXPECT_EQ(OverlayNotice::visible(home())->text(), "该视频还没有数据!");

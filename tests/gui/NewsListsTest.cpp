@@ -9,9 +9,9 @@
 #include "kit/OverlayNotice.h"
 #include "kit/PullToRefresh.h"
 #include "kit/QtMainQueue.h"
-#include "news/GuoKao.h"
+#include "news/ColumnNewsScreen.h"
 #include "news/NewsRow.h"
-#include "news/ShengShi.h"
+#include "news/ProvinceNewsScreen.h"
 #include "platform/SandboxPaths.h"
 
 #include <QScrollBar>
@@ -67,13 +67,13 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> ids(const NewsColumnList* list) {
+    static std::vector<std::string> ids(const NewsListScreen* list) {
         std::vector<std::string> out;
         for (const auto& r : list->records()) out.push_back(ql::textOf(r.classId));
         return out;
     }
-    static bool settled(const NewsColumnList* list) { return !list->isLoading(); }
-    static void showLastRow(NewsColumnList* list) {
+    static bool settled(const NewsListScreen* list) { return !list->isLoading(); }
+    static void showLastRow(NewsListScreen* list) {
         list->listView()->scrollToBottom();
         auto* bar = list->listView()->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(NewsLists, PagesGrowTheParametersAndARefreshStartsAgain) {
     control("/control/news", {{"pageSize", 10}});
-    auto* list = open<GuoKao>("1826");
+    auto* list = open<ColumnNewsScreen>("1826");
     ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 10 && settled(list); }, 10000));
     // Ten rows overflow the list: nothing more is asked until the last row shows.
     qltest::runUntil([] { return false; }, 200);
@@ -130,7 +130,7 @@ TEST_F(NewsLists, PagesGrowTheParametersAndARefreshStartsAgain) {
 }
 
 TEST_F(NewsLists, AStoredFirstPageShowsFirstAndGivesWayToTheFreshOne) {
-    auto* first = open<GuoKao>("189");
+    auto* first = open<ColumnNewsScreen>("189");
     ASSERT_TRUE(qltest::runUntil([&] { return first->records().size() == 10 && settled(first); }, 10000));
     const auto stored = ids(first);
     delete first;
@@ -138,7 +138,7 @@ TEST_F(NewsLists, AStoredFirstPageShowsFirstAndGivesWayToTheFreshOne) {
     // The fresh page is shorter and late, so the two can be told apart.
     control("/control/news", {{"pageSize", 7}});
     control("/control/faults", {{"host", "content"}, {"path", "/API/qlmobile/consult.php"}, {"delayMs", 800}});
-    auto* list = open<GuoKao>("189");
+    auto* list = open<ColumnNewsScreen>("189");
     EXPECT_EQ(ids(list), stored);
     EXPECT_TRUE(list->isLoading());
     ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
@@ -149,7 +149,7 @@ TEST_F(NewsLists, AStoredFirstPageShowsFirstAndGivesWayToTheFreshOne) {
 
     // Without the service the stored rows still show, and the failed update says so.
     service.stop();
-    list = open<GuoKao>("189");
+    list = open<ColumnNewsScreen>("189");
     ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
     EXPECT_EQ(ids(list), stored);
     ASSERT_TRUE(OverlayNotice::visible(list));
@@ -171,7 +171,7 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
     for (const auto& c : cases) {
         control("/control/reset", nlohmann::json::object());
         if (!c.fault.is_null()) control("/control/faults", c.fault);
-        auto* list = open<ShengShi>(c.typeId);
+        auto* list = open<ProvinceNewsScreen>(c.typeId);
         EXPECT_EQ(list->pageName(), QString("省市id") + c.typeId);
         ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000)) << c.typeId;
         if (c.fault.is_null()) {

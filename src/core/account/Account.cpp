@@ -1,8 +1,8 @@
 #include "account/Account.h"
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/Records.h"
-#include "download/SingletonDownloadEngine.h"
+#include "api/Endpoints.h"
+#include "api/Records.h"
+#include "download/DownloadQueue.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
@@ -103,16 +103,16 @@ Account::RegistrationOutcome Account::applyRegistrationAnswer(std::string_view b
 }
 
 void Account::restoreDownloads() {
-    auto& queue = SingletonDownloadEngine::sharedSingletonDownloadEngine();
+    auto& queue = DownloadQueue::shared();
     queue.rebuild();
     queue.init();
 }
 
 void Account::logout() {
-    auto& queue = SingletonDownloadEngine::sharedSingletonDownloadEngine();
-    for (const auto& row : queue.engineArray()) row->pause();
+    auto& queue = DownloadQueue::shared();
+    for (const auto& row : queue.rows()) row->pause();
     LoginState::reset();
-    queue.setEngineArray({});
+    queue.setRows({});
 }
 
 HttpRequestSpec Account::requestFor(const std::string& url) {

@@ -1,6 +1,6 @@
 #include "app/VersionCheck.h"
 
-#include "HTTP/Endpoints.h"
+#include "api/Endpoints.h"
 #include "platform/FileUtil.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Resources.h"

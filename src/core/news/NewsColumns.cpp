@@ -14,18 +14,18 @@ struct Entry {
 };
 
 constexpr Entry kColumns[] = {
-    {"头条", Screen::Headlines, ""},   {"国考", Screen::GuoKao, "189"},     {"行测", Screen::XingCe, "1826"},
-    {"申论", Screen::ShengLun, "1827"}, {"面试", Screen::MianShi, "1828"},   {"时政", Screen::ShiZheng, "2001"},
-    {"北京", Screen::ShengShi, "1831"}, {"天津", Screen::ShengShi, "1839"},  {"上海", Screen::ShengShi, "1883"},
-    {"重庆", Screen::ShengShi, "1899"}, {"河北", Screen::ShengShi, "1858"},  {"辽宁", Screen::ShengShi, "1845"},
-    {"吉林", Screen::ShengShi, "1857"}, {"黑龙江", Screen::ShengShi, "1864"}, {"江苏", Screen::ShengShi, "1855"},
-    {"浙江", Screen::ShengShi, "1851"}, {"安徽", Screen::ShengShi, "1854"},  {"福建", Screen::ShengShi, "1877"},
-    {"江西", Screen::ShengShi, "1893"}, {"山东", Screen::ShengShi, "1840"},  {"山西", Screen::ShengShi, "1842"},
-    {"河南", Screen::ShengShi, "1852"}, {"湖北", Screen::ShengShi, "1890"},  {"湖南", Screen::ShengShi, "1867"},
-    {"西藏", Screen::ShengShi, "1884"}, {"宁夏", Screen::ShengShi, "1897"},  {"新疆", Screen::ShengShi, "1868"},
-    {"内蒙古", Screen::ShengShi, "1892"}, {"广西", Screen::ShengShi, "1843"}, {"青海", Screen::ShengShi, "1873"},
-    {"甘肃", Screen::ShengShi, "1882"}, {"陕西", Screen::ShengShi, "1874"},  {"云南", Screen::ShengShi, "1865"},
-    {"贵州", Screen::ShengShi, "1870"}, {"四川", Screen::ShengShi, "1887"},  {"海南", Screen::ShengShi, "1879"},
+    {"头条", Screen::Headlines, ""},   {"国考", Screen::National, "189"},     {"行测", Screen::WrittenTest, "1826"},
+    {"申论", Screen::Essay, "1827"}, {"面试", Screen::Interview, "1828"},   {"时政", Screen::CurrentAffairs, "2001"},
+    {"北京", Screen::Province, "1831"}, {"天津", Screen::Province, "1839"},  {"上海", Screen::Province, "1883"},
+    {"重庆", Screen::Province, "1899"}, {"河北", Screen::Province, "1858"},  {"辽宁", Screen::Province, "1845"},
+    {"吉林", Screen::Province, "1857"}, {"黑龙江", Screen::Province, "1864"}, {"江苏", Screen::Province, "1855"},
+    {"浙江", Screen::Province, "1851"}, {"安徽", Screen::Province, "1854"},  {"福建", Screen::Province, "1877"},
+    {"江西", Screen::Province, "1893"}, {"山东", Screen::Province, "1840"},  {"山西", Screen::Province, "1842"},
+    {"河南", Screen::Province, "1852"}, {"湖北", Screen::Province, "1890"},  {"湖南", Screen::Province, "1867"},
+    {"西藏", Screen::Province, "1884"}, {"宁夏", Screen::Province, "1897"},  {"新疆", Screen::Province, "1868"},
+    {"内蒙古", Screen::Province, "1892"}, {"广西", Screen::Province, "1843"}, {"青海", Screen::Province, "1873"},
+    {"甘肃", Screen::Province, "1882"}, {"陕西", Screen::Province, "1874"},  {"云南", Screen::Province, "1865"},
+    {"贵州", Screen::Province, "1870"}, {"四川", Screen::Province, "1887"},  {"海南", Screen::Province, "1879"},
 };
 
 // Only these columns feed the recommended news.

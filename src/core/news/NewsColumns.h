@@ -8,7 +8,7 @@
 
 namespace ql::NewsColumns {
 
-enum class Screen { Headlines, GuoKao, XingCe, ShengLun, MianShi, ShiZheng, ShengShi };
+enum class Screen { Headlines, National, WrittenTest, Essay, Interview, CurrentAffairs, Province };
 
 struct Column {
     Screen screen;

@@ -1,7 +1,7 @@
 #include "news/OfflineDownload.h"
 
-#include "HTTP/Endpoints.h"
-#include "HTTP/ResponseDecoder.h"
+#include "api/Endpoints.h"
+#include "api/ResponseDecoder.h"
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
@@ -18,7 +18,7 @@ constexpr int kAllWalked = -1;  // all six walking stages done or skipped
 
 // Receives one category list: the tagged callback on an answer with a list; getArray or a
 // failure otherwise.
-class OfflineDownload::CategoryReceiver : public GetArrayDelegate {
+class OfflineDownload::CategoryReceiver : public AnswerReceiver {
 public:
     CategoryReceiver(OfflineDownload& owner, Stage stage) : owner_(owner), stage_(stage) {}
     void getArrayGuokao(const RecordList& items) override { owner_.categoryAnswered(stage_, items); }
@@ -41,7 +41,7 @@ OfflineDownload::OfflineDownload(Hooks hooks)
 
 OfflineDownload::~OfflineDownload() {
     self_.reset();
-    for (auto& request : categoryRequests_) request->test();
+    for (auto& request : categoryRequests_) request->cancel();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -62,12 +62,12 @@ const char* OfflineDownload::typeIdOf(Stage stage) {
     }
 }
 
-void OfflineDownload::setHeadlines(std::vector<QLFirstview> items) {
+void OfflineDownload::setHeadlines(std::vector<NewsItem> items) {
     std::lock_guard lock(mutex_);
     headlines_ = std::move(items);
 }
 
-void OfflineDownload::setRecommended(std::vector<QLFirstview> items) {
+void OfflineDownload::setRecommended(std::vector<NewsItem> items) {
     std::lock_guard lock(mutex_);
     recommended_ = std::move(items);
 }
@@ -77,7 +77,7 @@ float OfflineDownload::progress() const {
     return progress_;
 }
 
-std::optional<std::vector<QLFirstview>> OfflineDownload::categoryList(Stage stage) const {
+std::optional<std::vector<NewsItem>> OfflineDownload::categoryList(Stage stage) const {
     std::lock_guard lock(mutex_);
     return categories_[stage];
 }
@@ -110,14 +110,14 @@ bool OfflineDownload::start() {
     }
     if (hooks_.dim) hooks_.dim();
 
-    for (auto& request : categoryRequests_) request->test();
+    for (auto& request : categoryRequests_) request->cancel();
     categoryRequests_.clear();
     struct Ask {
         Stage stage;
         const char* tag;
     };
     for (Ask ask : {Ask{Guokao, "guokao"}, Ask{Xingce, "xingce"}, Ask{Shenglun, "shenglun"}, Ask{Mianshi, "mianshi"}}) {
-        auto request = QLHttpRequestThread::create();
+        auto request = OfflineApiRequest::create();
         request->setDelegate(receivers_[ask.stage].get());
         request->setIdentify(ask.tag);
         request->getUrl(Endpoints::apiUrl(Host::Content, "consult.php", Endpoints::consultParams(typeIdOf(ask.stage))));
@@ -153,8 +153,8 @@ void OfflineDownload::walk(Stage stage) {
         return;
     }
 
-    const std::vector<QLFirstview> none;
-    const std::vector<QLFirstview>& list = stage == Headlines     ? headlines_
+    const std::vector<NewsItem> none;
+    const std::vector<NewsItem>& list = stage == Headlines     ? headlines_
                                            : stage == Recommended ? recommended_
                                            : categories_[stage]   ? *categories_[stage]
                                                                   : none;
@@ -220,7 +220,7 @@ void OfflineDownload::articleEnded() {
 }
 
 void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordList>& items) {
-    std::vector<QLFirstview> list = items ? recordsOf<QLFirstview>(*items) : std::vector<QLFirstview>{};
+    std::vector<NewsItem> list = items ? recordsOf<NewsItem>(*items) : std::vector<NewsItem>{};
     {
         std::lock_guard lock(mutex_);
         if (!list.empty()) categories_[stage] = list;

@@ -15,9 +15,9 @@
 // The stages do not wait for the article answers, but the run is only reported complete once
 // every article request it sent has ended: "离线完成" then means the articles are stored.
 
-#include "HTTP/GetArrayDelegate.h"
-#include "HTTP/QLHttpRequest.h"
-#include "HTTP/Records.h"
+#include "api/AnswerReceiver.h"
+#include "api/ApiRequest.h"
+#include "api/Records.h"
 
 #include <array>
 #include <atomic>
@@ -47,7 +47,7 @@ public:
         // A category list came back empty or failed (the news home shows its empty-list label).
         std::function<void()> categoryListEmpty;
         // A category list arrived (the news home keeps it too).
-        std::function<void(Stage, const std::vector<QLFirstview>&)> categoryListArrived;
+        std::function<void(Stage, const std::vector<NewsItem>&)> categoryListArrived;
     };
 
     explicit OfflineDownload(Hooks hooks);
@@ -57,8 +57,8 @@ public:
     OfflineDownload& operator=(const OfflineDownload&) = delete;
 
     // The lists the first and the last stage walk, as the news home shows them now.
-    void setHeadlines(std::vector<QLFirstview> items);
-    void setRecommended(std::vector<QLFirstview> items);
+    void setHeadlines(std::vector<NewsItem> items);
+    void setRecommended(std::vector<NewsItem> items);
 
     // Starts a run; false (and nothing happens) while one is going.
     bool start();
@@ -70,7 +70,7 @@ public:
 
     float progress() const;
     // The list a category stage walks (none until its first non-empty answer).
-    std::optional<std::vector<QLFirstview>> categoryList(Stage stage) const;
+    std::optional<std::vector<NewsItem>> categoryList(Stage stage) const;
     // Article requests sent by each walking stage in the current or last run.
     std::array<int, kWalkingStages> requestsSent() const;
 
@@ -97,8 +97,8 @@ private:
     int counter_ = 0;
     bool stop_ = false;
     float progress_ = 0;
-    std::vector<QLFirstview> headlines_, recommended_;
-    std::array<std::optional<std::vector<QLFirstview>>, kWalkingStages> categories_;
+    std::vector<NewsItem> headlines_, recommended_;
+    std::array<std::optional<std::vector<NewsItem>>, kWalkingStages> categories_;
     std::array<bool, kWalkingStages> settled_{};
     std::array<int, kWalkingStages> sent_{};
     int inFlight_ = 0;      // article requests sent and not yet ended
@@ -107,7 +107,7 @@ private:
     std::atomic<bool> running_{false};
     std::vector<std::thread> threads_;
     std::vector<std::unique_ptr<CategoryReceiver>> receivers_;
-    std::vector<std::shared_ptr<QLHttpRequestThread>> categoryRequests_;
+    std::vector<std::shared_ptr<OfflineApiRequest>> categoryRequests_;
     // Lets tasks posted to the main queue see whether this object is still alive.
     std::shared_ptr<OfflineDownload*> self_;
 };

@@ -1,6 +1,6 @@
 #include "platform/Analytics.h"
 
-#include "HTTP/Endpoints.h"
+#include "api/Endpoints.h"
 #include "platform/HttpTransport.h"
 
 #include <nlohmann/json.hpp>

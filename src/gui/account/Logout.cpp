@@ -1,7 +1,7 @@
 #include "account/Logout.h"
 
 #include "account/Account.h"
-#include "account/ViewController.h"
+#include "account/LoginScreen.h"
 #include "kit/NavigationStack.h"
 #include "kit/Screen.h"
 
@@ -9,7 +9,7 @@ namespace qlgui {
 
 void logout(Screen* over) {
     ql::Account::logout();
-    if (over && over->navigationStack()) over->navigationStack()->present(new ViewController(), true);
+    if (over && over->navigationStack()) over->navigationStack()->present(new LoginScreen(), true);
 }
 
 }  // namespace qlgui

@@ -1,8 +1,8 @@
 #include "app/Tour.h"
 
-#include "account/ViewController.h"
-#include "app/AppDelegate.h"
-#include "app/QLMainVC.h"
+#include "account/LoginScreen.h"
+#include "app/App.h"
+#include "app/MainFrame.h"
 #include "app/UrlOpener.h"
 #include "app/VersionCheck.h"
 #include "kit/Alert.h"
@@ -11,9 +11,9 @@
 #include "kit/ColumnTabStrip.h"
 #include "kit/PhoneWindow.h"
 #include "kit/WebView.h"
-#include "news/NewsColumnList.h"
-#include "news/NewsDetails.h"
-#include "news/Test_FirstVC_2.h"
+#include "news/NewsListScreen.h"
+#include "news/ArticleScreen.h"
+#include "news/NewsHomeScreen.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -55,40 +55,40 @@ void settleUntil(const std::function<bool()>& ready, int ms = 5000) {
 
 // The news screens: the home, a category and a province list, an article, the column editor
 // and an offline run under way.
-bool newsTour(QWidget& window, QLMainVC& main, NavigationStack& stack, const QDir& dir) {
+bool newsTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
     bool ok = true;
-    main.first();
-    Test_FirstVC_2* home = main.newsHome();
-    settleUntil([&] { return !home->htListDataArray().empty() && !home->htHeadDataArray().empty(); });
-    ok &= save(window, dir, "Test_FirstVC_2");
+    main.showNews();
+    NewsHomeScreen* home = main.newsHome();
+    settleUntil([&] { return !home->recommendedNews().empty() && !home->headlineNews().empty(); });
+    ok &= save(window, dir, "NewsHomeScreen");
 
     auto showColumn = [&](const QString& name, const char* file) {
         home->chooseColumn(home->names().indexOf(name));
         auto column = ql::NewsColumns::columnFor(name.toStdString());
-        NewsColumnList* list = column ? home->columnScreen(column->screen) : nullptr;
+        NewsListScreen* list = column ? home->columnScreen(column->screen) : nullptr;
         settleUntil([&] { return list && !list->records().empty(); });
         ok &= save(window, dir, file);
     };
-    showColumn("国考", "GuoKao");
-    showColumn("北京", "ShengShi");
+    showColumn("国考", "ColumnNewsScreen");
+    showColumn("北京", "ProvinceNewsScreen");
     home->chooseColumn(0);
 
-    auto* article = new NewsDetails();
+    auto* article = new ArticleScreen();
     article->setConsultid("30001");
     article->setConsulttypeid("2000");
     stack.push(article, false);
     settleUntil([&] { return article->webView() && article->webView()->pendingPictures() == 0; });
-    ok &= save(window, dir, "NewsDetails");
+    ok &= save(window, dir, "ArticleScreen");
     stack.pop(false);
 
     emit home->strip()->editRequested();
-    ok &= save(window, dir, "EditViewController");
+    ok &= save(window, dir, "ColumnEditorScreen");
     stack.pop(false);
 
     // The run moves fast: the picture is taken as it starts, dimmed and with its overlay.
-    home->downLoadOffline();
+    home->startOfflineDownload();
     QApplication::processEvents();
-    ok &= save(window, dir, "Test_FirstVC_2-offline", false);
+    ok &= save(window, dir, "NewsHomeScreen-offline", false);
     settleUntil([&] { return !main.isDimmed(); }, 30000);
     return ok;
 }
@@ -119,38 +119,38 @@ int run(const QString& path) {
     // Shown, so that screens built on first show are built, but never put on a display.
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
-    AppDelegate delegate(&window);
-    delegate.didFinishLaunching();
+    App app(&window);
+    app.didFinishLaunching();
     settle(600);     // the version check and the account answer come in
     closeAlerts(window);
     bool ok = true;
 
-    QLMainVC* main = delegate.mainVC();
-    ok &= save(window, dir, "QLMainVC-tab0");
-    main->publicCourses();
-    ok &= save(window, dir, "QLMainVC-tab1");
-    main->market();
-    ok &= save(window, dir, "QLMainVC-tab2");
-    main->setting();
-    ok &= save(window, dir, "QLMainVC-tab4");
+    MainFrame* main = app.mainFrame();
+    ok &= save(window, dir, "MainFrame-tab0");
+    main->showOpenCourses();
+    ok &= save(window, dir, "MainFrame-tab1");
+    main->showMall();
+    ok &= save(window, dir, "MainFrame-tab2");
+    main->showPersonalCentre();
+    ok &= save(window, dir, "MainFrame-tab4");
 
     // Section 3 needs a login: with one it shows, without one it brings up the login screen.
     ql::Preferences::standard().setObject("userid", "kaoshi2026");
-    main->course();
-    ok &= save(window, dir, "QLMainVC-tab3");
+    main->showMyCourses();
+    ok &= save(window, dir, "MainFrame-tab3");
     ql::LoginState::reset();
-    main->course();
-    ok &= save(window, dir, "ViewController");
-    if (auto* login = qobject_cast<ViewController*>(delegate.navigationController()->presented()->topScreen())) {
+    main->showMyCourses();
+    ok &= save(window, dir, "LoginScreen");
+    if (auto* login = qobject_cast<LoginScreen*>(app.navigationStack()->presented()->topScreen())) {
         login->loginAction();  // empty fields: the alert
-        ok &= save(window, dir, "ViewController-emptyFieldsAlert");
+        ok &= save(window, dir, "LoginScreen-emptyFieldsAlert");
         closeAlerts(window);
-        login->regActiontest();
-        ok &= save(window, dir, "LoginActionViewController");
+        login->openRegistration();
+        ok &= save(window, dir, "RegistrationScreen");
     }
-    delegate.navigationController()->dismiss(false);
-    delegate.navigationController()->dismiss(false);
-    ok &= newsTour(window, *main, *delegate.navigationController(), dir);
+    app.navigationStack()->dismiss(false);
+    app.navigationStack()->dismiss(false);
+    ok &= newsTour(window, *main, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

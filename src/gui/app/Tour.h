@@ -1,6 +1,6 @@
 #pragma once
 // Renders the main screens and states to PNG files, one per screen or state, named after the
-// screen class and the state (QLMainVC-tab0, ViewController, Test_FirstVC_2, NewsDetails, …, each
+// screen class and the state (MainFrame-tab0, LoginScreen, NewsHomeScreen, ArticleScreen, …, each
 // a PNG file). For machines without a display, and for reviewing the screens side by side.
 
 #include <QString>

@@ -2,7 +2,7 @@
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
 // `--exit-after-first-frame` prints how long the first frame took and quits.
 
-#include "app/AppDelegate.h"
+#include "app/App.h"
 #include "app/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
                                "pic_hold.png", "titleBackground.png", "main_00.png"});
 
     qlgui::PhoneWindow window;
-    qlgui::AppDelegate delegate(&window);
+    qlgui::App client(&window);
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
-    delegate.didFinishLaunching();
+    client.didFinishLaunching();
     int status = app.exec();
     ql::Preferences::standard().synchronize();
     return status;

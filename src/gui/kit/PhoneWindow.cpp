@@ -9,7 +9,7 @@
 #include "kit/Spinner.h"
 #include "kit/Style.h"
 #include "platform/NetworkActivity.h"
-#include "protocol/TestNetwork.h"
+#include "protocol/NetworkType.h"
 
 namespace qlgui {
 
@@ -26,7 +26,7 @@ PhoneStatusBar::PhoneStatusBar(QWidget* parent)
           network_(new QLabel(this)),
           clock_(new QLabel(this)),
           activity_(new Spinner(Spinner::Tone::White, this)),
-          source_([] { return ql::TestNetwork::GetCurrntNet(); }),
+          source_([] { return ql::NetworkType::current(); }),
           probing_(std::make_shared<std::atomic<bool>>(false)) {
     for (QLabel* l : {network_, clock_}) {
         QPalette pal = l->palette();

@@ -3,13 +3,13 @@
 
 #include <QString>
 
-#include "HTTP/Records.h"
+#include "api/Records.h"
 
 namespace qlgui {
 
 class Screen;
 
 // Pushes the article of `item` (of column `typeId`) on the navigation stack of `from`.
-void openArticle(Screen* from, const ql::QLFirstview& item, const QString& typeId);
+void openArticle(Screen* from, const ql::NewsItem& item, const QString& typeId);
 
 }  // namespace qlgui

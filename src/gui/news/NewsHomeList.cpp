@@ -13,7 +13,7 @@ enum LessonRole { TeacherRole = Qt::UserRole + 20, DurationRole };
 
 }  // namespace
 
-void NewsHomeModel::reload(const std::vector<ql::QLFirstview>& news, const std::vector<ql::QLLesson>& lessons) {
+void NewsHomeModel::reload(const std::vector<ql::NewsItem>& news, const std::vector<ql::Lesson>& lessons) {
     beginResetModel();
     news_ = news;
     lessons_ = lessons;

@@ -3,7 +3,7 @@
 // (70 each, drawn as every news row) and the open lessons (90 each). The model holds what was
 // shown at the last reload; lists that change in between show at the next one.
 
-#include "HTTP/Records.h"
+#include "api/Records.h"
 #include "news/NewsRow.h"
 
 #include <QAbstractListModel>
@@ -21,19 +21,19 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void reload(const std::vector<ql::QLFirstview>& news, const std::vector<ql::QLLesson>& lessons);
+    void reload(const std::vector<ql::NewsItem>& news, const std::vector<ql::Lesson>& lessons);
     Kind kindOf(int row) const;
     // The row's place within its kind (the n-th news row, the n-th lesson).
     int positionOf(int row) const;
-    const std::vector<ql::QLFirstview>& news() const { return news_; }
-    const std::vector<ql::QLLesson>& lessons() const { return lessons_; }
+    const std::vector<ql::NewsItem>& news() const { return news_; }
+    const std::vector<ql::Lesson>& lessons() const { return lessons_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<ql::QLFirstview> news_;
-    std::vector<ql::QLLesson> lessons_;
+    std::vector<ql::NewsItem> news_;
+    std::vector<ql::Lesson> lessons_;
 };
 
 class NewsHomeRows : public QStyledItemDelegate {

@@ -120,13 +120,13 @@ void NewsRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
     p->restore();
 }
 
-void NewsListModel::setRecords(std::vector<ql::QLFirstview> records) {
+void NewsListModel::setRecords(std::vector<ql::NewsItem> records) {
     beginResetModel();
     records_ = std::move(records);
     endResetModel();
 }
 
-void NewsListModel::append(const std::vector<ql::QLFirstview>& records) {
+void NewsListModel::append(const std::vector<ql::NewsItem>& records) {
     if (records.empty()) return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
@@ -140,7 +140,7 @@ int NewsListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant NewsListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const ql::QLFirstview& item = records_[static_cast<size_t>(index.row())];
+    const ql::NewsItem& item = records_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole) return QString::fromStdString(ql::textOf(item.classTitle));
     if (role == NewsRow::TimeRole) return QString::fromStdString(item.timestamp());
     return {};

@@ -4,14 +4,14 @@
 // (10, 45), a dotted line near the bottom edge and the disclosure indicator.
 //
 // Any model can feed it: the title is the DisplayRole text, the time the TimeRole text.
-// NewsListModel is the model of QLFirstview records.
+// NewsListModel is the model of NewsItem records.
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 #include <vector>
 
-#include "HTTP/Records.h"
+#include "api/Records.h"
 
 namespace qlgui {
 
@@ -54,16 +54,16 @@ class NewsListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRecords(std::vector<ql::QLFirstview> records);
+    void setRecords(std::vector<ql::NewsItem> records);
     // Adds rows at the end, keeping the view where it is.
-    void append(const std::vector<ql::QLFirstview>& records);
-    const std::vector<ql::QLFirstview>& records() const { return records_; }
+    void append(const std::vector<ql::NewsItem>& records);
+    const std::vector<ql::NewsItem>& records() const { return records_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<ql::QLFirstview> records_;
+    std::vector<ql::NewsItem> records_;
 };
 
 }  // namespace qlgui

@@ -1,6 +1,6 @@
 #include "news/NewsSliderCell.h"
 
-#include "HTTP/Endpoints.h"
+#include "api/Endpoints.h"
 #include "kit/Animations.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
@@ -61,7 +61,7 @@ private:
     QString text_;
 };
 
-NewsSliderCell::NewsSliderCell(std::vector<ql::QLFirstview> headlines, QWidget* parent)
+NewsSliderCell::NewsSliderCell(std::vector<ql::NewsItem> headlines, QWidget* parent)
     : QWidget(parent), headlines_(std::move(headlines)) {
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -85,7 +85,7 @@ NewsSliderCell::NewsSliderCell(std::vector<ql::QLFirstview> headlines, QWidget* 
     connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOffset(v.toInt()); });
 }
 
-QString NewsSliderCell::pictureUrl(const ql::QLFirstview& headline) {
+QString NewsSliderCell::pictureUrl(const ql::NewsItem& headline) {
     return QString::fromStdString("http://" + ql::Endpoints::hostName(ql::Host::Site) + ql::textOf(headline.classImg));
 }
 

@@ -3,7 +3,7 @@
 // side, paged sideways by a drag, a caption bar with the headline's title and a page indicator.
 // A tap opens the headline under it. A new one is made every time the row is shown.
 
-#include "HTTP/Records.h"
+#include "api/Records.h"
 
 #include <QPoint>
 #include <QVariantAnimation>
@@ -21,9 +21,9 @@ public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 150;
 
-    NewsSliderCell(std::vector<ql::QLFirstview> headlines, QWidget* parent = nullptr);
+    NewsSliderCell(std::vector<ql::NewsItem> headlines, QWidget* parent = nullptr);
 
-    const std::vector<ql::QLFirstview>& headlines() const { return headlines_; }
+    const std::vector<ql::NewsItem>& headlines() const { return headlines_; }
     // The horizontal offset of the pictures, 0 to (count − 1) × 320.
     int offset() const { return offset_; }
     void setOffset(int offset);
@@ -33,7 +33,7 @@ public:
     QLabel* picture(int index) const;
 
     // The picture address of a headline: the site host's base address followed by its path.
-    static QString pictureUrl(const ql::QLFirstview& headline);
+    static QString pictureUrl(const ql::NewsItem& headline);
 
 signals:
     void headlineTapped(int index);
@@ -47,7 +47,7 @@ protected:
 private:
     void snap(int page);
 
-    std::vector<ql::QLFirstview> headlines_;
+    std::vector<ql::NewsItem> headlines_;
     QWidget* strip_;
     std::vector<QLabel*> pictures_;
     class CaptionBar* caption_ = nullptr;

@@ -1,0 +1,58 @@
+#include "api/ApiRequest.h"
+
+#include "api/ResponseDecoder.h"
+#include "platform/NetworkActivity.h"
+
+namespace ql {
+
+std::shared_ptr<ApiRequest> ApiRequest::create() {
+    return std::shared_ptr<ApiRequest>(new ApiRequest());
+}
+
+std::shared_ptr<OfflineApiRequest> OfflineApiRequest::create() {
+    return std::shared_ptr<OfflineApiRequest>(new OfflineApiRequest());
+}
+
+ApiRequest::~ApiRequest() = default;
+
+void ApiRequest::getUrl(const std::string& url) {
+    urlString_ = url;
+    HttpRequestSpec options;
+    options.url = url;
+    options.maxBodyBytes = kMaxAnswerBytes;
+    dataSource_.clear();
+    // The call holds the request until it ends: a screen may drop its own reference at once.
+    connect_ = httpLoad(std::move(options), [self = shared_from_this()](HttpResult result) {
+        self->finished(std::move(result));
+    });
+}
+
+void ApiRequest::cancel() {
+    if (!connect_) return;
+    connect_->cancel();
+    connect_.reset();
+    NetworkActivity::off();
+}
+
+void ApiRequest::finished(HttpResult result) {
+    connect_.reset();
+    if (result.error) {
+        reportFailure(*result.error);
+        return;
+    }
+    // The HTTP status is not looked at: an error page is decoded like any answer.
+    dataSource_ = std::move(result.response.body);
+    ResponseDecoder::decode(dataSource_, identify_, delegate_, classItems_, this);
+}
+
+void ApiRequest::reportFailure(const HttpError& error) {
+    if (AnswerReceiver* d = delegate_.get()) d->getDidFailWithError(error);
+}
+
+void OfflineApiRequest::reportFailure(const HttpError&) {
+    dataSource_.clear();
+    if (AnswerReceiver* d = delegate_.get()) d->getJson(std::nullopt);
+    if (AnswerReceiver* d = delegate_.get()) d->getArray(classItems_);
+}
+
+}  // namespace ql

@@ -1,0 +1,45 @@
+#pragma once
+// Every statement the application runs on its database: play records, the download list and the
+// course catalogue. Writes answer true when SQLite finished the statement; reads give an empty list
+// when nothing matches or the database cannot be opened.
+
+#include "database/CatalogueEntry.h"
+#include "database/PlayRecord.h"
+#include "database/DownloadRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ql {
+
+class LessonStore {
+public:
+    // Play records of one category, `category` set to it.
+    std::vector<PlayRecord> playRecordsOfCategory(std::int32_t category);
+    // Stores (replaces) the record's row in `category`; sets record.isLocal when stored.
+    bool savePlayRecord(PlayRecord& record, std::int32_t category);
+    bool removePlayRecord(const PlayRecord& record, std::int32_t category);
+    bool removePlayRecordsOfCategory(std::int32_t category);
+
+    // Download rows of the logged-in user (preference "True_userid"); none when nobody is.
+    std::vector<DownloadRecord> userDownloads();
+    // Download rows of a video, whoever queued it.
+    std::vector<DownloadRecord> downloadsOfVideo(const std::string& uid, const std::string& vid);
+    // Queues a lesson with sizes 0. False when the user has already queued this video.
+    bool addDownload(const std::string& uid, const std::string& vid, const std::string& userid,
+                         const std::string& status, const std::string& title, const std::string& classid);
+    // Writes user, status and sizes into every row of the video; `uid` is not used.
+    bool updateDownloadRow(const std::string& uid, const std::string& vid, const std::string& userid,
+                            const std::string& status, const std::string& currentsize,
+                            const std::string& filetotalsize);
+    // Deletes the user's row of the video; `uid` is not used.
+    bool deleteDownload(const std::string& uid, const std::string& vid, const std::string& userid);
+
+    // Level-1 rows of the course catalogue, in table order.
+    std::vector<CatalogueEntry> categories();
+    // Rows of a level-2 table; none when the table is missing or the name is not a plain table name.
+    std::vector<CatalogueEntry> regions(const std::string& tableName);
+};
+
+}  // namespace ql

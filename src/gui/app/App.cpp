@@ -1,0 +1,71 @@
+#include "app/App.h"
+
+#include "database/LessonPlayRecords.h"
+#include "database/CourseStudyRecords.h"
+#include "app/MainFrame.h"
+#include "kit/NavigationStack.h"
+#include "kit/PhoneWindow.h"
+#include "platform/Analytics.h"
+#include "platform/AppConfig.h"
+#include "platform/Preferences.h"
+
+namespace qlgui {
+
+namespace {
+App* g_shared = nullptr;
+}
+
+App::App(PhoneWindow* window, QObject* parent) : QObject(parent), window_(window) { g_shared = this; }
+
+App::~App() {
+    if (g_shared == this) g_shared = nullptr;
+}
+
+App* App::shared() { return g_shared; }
+
+NavigationStack* App::navigationStack() const { return navigationStack_; }
+
+MainFrame* App::mainFrame() const { return mainFrame_; }
+
+bool App::didFinishLaunching() {
+    // 1. The response cache sits under every request of the app's own: it is part of the loader.
+    // 2. Analytics, with the configured key and the channel the app was published through.
+    const auto& extra = ql::AppConfig::current().extra;
+    ql::Analytics::start(extra.value("analyticsKey", std::string("qinglan-client")), "Appstore");
+    // 3.
+    registerObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
+        "QLRegisterSuccessfulNotification", [this](const ql::Notification&) { registerSuccessful(); });
+    // 4. WiFi only is on again at every start.
+    // Not flushed here: the value is forced again at every start, and the store is written at
+    // the next flush or at exit.
+    ql::Preferences::standard().setObject("wifi", "ONLYWIFIISON");
+    // 5.–8.
+    buildMainFrame();
+    window_->show();
+    return true;
+}
+
+void App::buildMainFrame() {
+    auto* stack = new NavigationStack();
+    mainFrame_ = new MainFrame();
+    stack->push(mainFrame_, false);
+    window_->setContent(stack);  // above whatever was there, which goes away
+    navigationStack_ = stack;
+}
+
+bool App::handleOpenURL(const QString& url) {
+    if (paymentResultHandler) paymentResultHandler(url);
+    return true;
+}
+
+void App::registerSuccessful() {
+    // A fresh main frame on the news tab replaces everything on screen.
+    buildMainFrame();
+}
+
+void App::clearPlayRecords() {
+    ql::LessonPlayRecords::shared().removeAll();
+    ql::CourseStudyRecords::shared().removeAll();
+}
+
+}  // namespace qlgui

@@ -1,0 +1,52 @@
+#pragma once
+// The application delegate: prepares the shared services once, builds the window with the one
+// navigation stack whose root is the main frame, rebuilds that frame after a registration, and
+// hands URLs opened by other apps (the payment result) to the payment handling.
+
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace qlgui {
+
+class NavigationStack;
+class PhoneWindow;
+class MainFrame;
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    explicit App(PhoneWindow* window, QObject* parent = nullptr);
+    ~App() override;
+
+    static App* shared();
+
+    bool didFinishLaunching();
+    // Always reports the URL as handled.
+    bool handleOpenURL(const QString& url);
+    void registerSuccessful();
+    // Clears both play-record lists, in the database and in memory.
+    static void clearPlayRecords();
+
+    PhoneWindow* window() const { return window_; }
+    NavigationStack* navigationStack() const;
+    MainFrame* mainFrame() const;
+
+    QString alertMsg;
+    // Filled by the payment work: receives every URL opened in the app.
+    std::function<void(const QString&)> paymentResultHandler;
+
+private:
+    void buildMainFrame();
+
+    PhoneWindow* window_;
+    QPointer<NavigationStack> navigationStack_;
+    QPointer<MainFrame> mainFrame_;
+    ql::ObserverToken registerObserver_;
+};
+
+}  // namespace qlgui

@@ -1,0 +1,218 @@
+#include "news/ArticleScreen.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include "api/Endpoints.h"
+#include "api/ApiRequest.h"
+#include "api/StoredAnswer.h"
+#include "kit/Alert.h"
+#include "kit/CentreLabel.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "kit/WaitingView.h"
+#include "kit/WebView.h"
+#include "news/ArticleHtml.h"
+#include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+#include "platform/Reachability.h"
+
+namespace qlgui {
+
+namespace {
+
+constexpr char kArticleFile[] = "consult_article_mobStyle.php";
+// What the offline download stores for the same article.
+constexpr char kDownloadedArticleFile[] = "consult_article.php";
+constexpr char kArticleKey[] = "consult_article";
+
+const ql::NewsItem* firstArticle(const ql::RecordList& records) {
+    return records.empty() ? nullptr : std::get_if<ql::NewsItem>(&records.front());
+}
+
+QString text(const ql::Text& field) { return QString::fromStdString(ql::textOf(field)); }
+
+}  // namespace
+
+ArticleScreen::ArticleScreen(QWidget* parent)
+        : NavBarScreen(QStringLiteral(" "), QString(""), std::nullopt, parent), waiting_(new WaitingView(this)) {
+    setPageName(QStringLiteral("资讯详情"));
+    resize(Style::kScreenWidth, Style::kScreenHeight - Style::kStatusBarHeight);
+}
+
+ArticleScreen::~ArticleScreen() { cancelRequest(); }
+
+void ArticleScreen::cancelRequest() {
+    if (request_ && request_->isLoading()) request_->cancel();
+    request_.reset();
+}
+
+QString ArticleScreen::shownHtml() const { return webView_ ? webView_->html() : QString(); }
+
+void ArticleScreen::viewWillAppear() {
+    NavBarScreen::viewWillAppear();
+    if (started_) return;
+    started_ = true;
+    load();
+}
+
+void ArticleScreen::load() {
+    cancelRequest();
+    const int generation = ++loadGeneration_;
+    const std::string params = ql::Endpoints::consultArticleParams(consultid_.toStdString(), consulttypeid_.toStdString());
+    const std::string url = ql::Endpoints::apiUrl(ql::Host::Main, kArticleFile, params);
+
+    // A stored answer that cannot be opened or holds no article is as good as none: the network
+    // is asked instead of leaving the waiting view up for good.
+    if (auto stored = ql::StoredAnswer::open(url); stored && stored->contains(kArticleKey)) {
+        deliverStored(*stored);
+        return;
+    }
+
+    // An article the offline download fetched is read from there, but only while the main host
+    // is out of reach: with a network the article view's own page is fresher.
+    auto downloaded = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Content, kDownloadedArticleFile, params));
+    if (!downloaded || !downloaded->contains(kArticleKey)) {
+        send(url);
+        return;
+    }
+    // The probe blocks for a moment: it runs off the UI thread.
+    QPointer<ArticleScreen> self(this);
+    QThreadPool::globalInstance()->start([self, generation, url, answer = std::move(*downloaded)] {
+        const bool reachable = ql::Reachability::isUrlHostReachable(url);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, url, reachable, answer] {
+                if (!self || generation != self->loadGeneration_) return;
+                if (reachable) self->send(url);
+                else self->deliverStored(answer);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ArticleScreen::send(const std::string& url) {
+    ql::NetworkActivity::on();
+    request_ = ql::ApiRequest::create();
+    request_->setDelegate(this);
+    request_->getUrl(url);
+}
+
+void ArticleScreen::deliverStored(const nlohmann::json& answer) {
+    getJson(answer);
+    getArray(ql::StoredAnswer::newsRecords(answer, kArticleKey));
+}
+
+void ArticleScreen::getJson(const std::optional<nlohmann::json>&) {
+    if (failureLabel_) {
+        failureLabel_->hide();
+        failureLabel_->deleteLater();
+        failureLabel_ = nullptr;
+    }
+}
+
+void ArticleScreen::getArray(const std::optional<ql::RecordList>& items) {
+    waiting_->hide();
+    if (!items || items->empty()) {
+        // An empty answer leaves a shown article as it is.
+        if (!failureLabel_ && records_.empty())
+            showFailure(QStringLiteral("数据请求失败，请稍后重试"), 30, false);
+        return;
+    }
+    removeFailure();
+    records_.insert(records_.end(), items->begin(), items->end());
+    showArticle();
+}
+
+void ArticleScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    ql::NetworkActivity::off();
+    waiting_->hide();
+    if (!records_.empty()) {
+        OverlayNotice::show(this, QStringLiteral("数据请求失败,请稍后重试"), 1, true);
+        return;
+    }
+    removeFailure();
+    showFailure(QStringLiteral("数据请求失败，点击重新加载"), 20, true);
+}
+
+void ArticleScreen::showFailure(const QString& message, int height, bool retries) {
+    if (retries) {
+        auto* button = new QPushButton(this);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+        button->setGeometry(0, -10, Style::kScreenWidth, Style::kScreenHeight - Style::kNavBarHeight);
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            removeFailure();
+            load();
+        });
+        button->show();
+        reloadButton_ = button;
+    }
+    failureLabel_ = makeCentreLabel(this, message, height);
+}
+
+void ArticleScreen::removeFailure() {
+    // Later, not now: the reload button removes itself from its own click.
+    for (QWidget* w : {static_cast<QWidget*>(failureLabel_), static_cast<QWidget*>(reloadButton_)}) {
+        if (!w) continue;
+        w->hide();
+        w->deleteLater();
+    }
+    failureLabel_ = nullptr;
+    reloadButton_ = nullptr;
+}
+
+void ArticleScreen::showArticle() {
+    if (!shareButton_) {
+        shareButton_ = new PictureButton(QStringLiteral("share.png"));
+        shareButton_->setFixedSize(32, 31);
+        connect(shareButton_, &QAbstractButton::clicked, this, &ArticleScreen::share);
+        setRightItem(shareButton_);
+    }
+    if (!webView_) {
+        webView_ = new WebView(this);
+        webView_->setGeometry(0, 0, Style::kScreenWidth, Style::kScreenHeight - 60);
+        webView_->setBackgroundPattern(QStringLiteral("bg_new.png"));
+        // The article is read in place: its links lead nowhere.
+        webView_->setNavigationHook([](const QUrl&) { return false; });
+        webView_->show();
+    }
+    const ql::NewsItem* article = firstArticle(records_);
+    const std::string body = article ? ql::textOf(article->classUrl) : std::string();
+    const QString base = QStringLiteral("http://%1/").arg(QString::fromStdString(ql::Endpoints::hostName(ql::Host::Main)));
+    webView_->loadHtml(QString::fromStdString(ql::ArticleHtml::prepare(body)), QUrl(base));
+}
+
+ArticleShare ArticleScreen::sharePayload() const {
+    const ql::NewsItem* article = firstArticle(records_);
+    if (!article) return {};
+    ArticleShare payload;
+    payload.title = text(article->classTitle);
+    payload.link = QString::fromStdString(ql::Endpoints::articlePageUrl(consultid_.toStdString()));
+    payload.summary = text(article->classImg);
+    payload.microblogText = QStringLiteral("分享青岚网校公考资讯：%1%2").arg(payload.title, payload.link);
+    return payload;
+}
+
+void ArticleScreen::share() {
+    QPointer<ArticleScreen> self(this);
+    ActionSheet::show(window(), QString(), {QStringLiteral("QQ分享给好友"), QStringLiteral("新浪微博分享给好友"), QStringLiteral("取消")},
+                      2, -1, [self](int index) {
+                          ql::Preferences::standard().synchronize();
+                          if (!self || index > 1 || !self->shareHandler) return;
+                          self->shareHandler(index == 0 ? ShareTarget::QQ : ShareTarget::Microblog, self->sharePayload());
+                      });
+}
+
+void ArticleScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawTiledPixmap(rect(), Pictures::pixmap(QStringLiteral("bg_new.png")));
+}
+
+}  // namespace qlgui

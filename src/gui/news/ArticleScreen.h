@@ -1,0 +1,102 @@
+#pragma once
+// The article view: one news article shown as a web page, loaded cached first, with a share
+// button once the article is there.
+//
+// The opener sets the four values and pushes the screen; loading starts the first time the
+// screen appears.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "api/AnswerReceiver.h"
+#include "kit/NavBarScreen.h"
+
+class QAbstractButton;
+class QLabel;
+
+namespace ql {
+class ApiRequest;
+}
+
+namespace qlgui {
+
+class PictureButton;
+class WaitingView;
+class WebView;
+
+// What an article hands to the sharing services.
+struct ArticleShare {
+    QString title;
+    QString link;     // the article's public page on the main host
+    QString summary;  // the article's description
+    QString microblogText;
+};
+
+enum class ShareTarget { QQ, Microblog };
+
+class ArticleScreen : public NavBarScreen, public ql::AnswerReceiver {
+    Q_OBJECT
+public:
+    explicit ArticleScreen(QWidget* parent = nullptr);
+    ~ArticleScreen() override;
+
+    void setConsultid(const QString& value) { consultid_ = value; }
+    void setConsulttypeid(const QString& value) { consulttypeid_ = value; }
+    void setConsulttitle(const QString& value) { consulttitle_ = value; }
+    void setConsulttime(const QString& value) { consulttime_ = value; }
+    QString consultid() const { return consultid_; }
+    QString consulttypeid() const { return consulttypeid_; }
+    QString consulttitle() const { return consulttitle_; }
+    QString consulttime() const { return consulttime_; }
+
+    // Loads the article, cached first: a stored answer is shown without asking the network.
+    void load();
+    void viewWillAppear() override;
+
+    void getJson(const std::optional<nlohmann::json>& answer) override;
+    void getArray(const std::optional<ql::RecordList>& items) override;
+    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+
+    // Opens the share sheet; a chosen service goes to shareHandler.
+    void share();
+    // The first article's share payload (empty before an article is shown).
+    ArticleShare sharePayload() const;
+    // Set by the sharing services: called with the chosen service and the article's payload.
+    std::function<void(ShareTarget, const ArticleShare&)> shareHandler;
+
+    // What the screen shows now.
+    const ql::RecordList& records() const { return records_; }
+    WebView* webView() const { return webView_; }
+    QString shownHtml() const;
+    WaitingView* waitingView() const { return waiting_; }
+    QLabel* failureLabel() const { return failureLabel_; }
+    QAbstractButton* reloadButton() const { return reloadButton_; }
+    PictureButton* shareButton() const { return shareButton_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void send(const std::string& url);
+    void deliverStored(const nlohmann::json& answer);
+    void showFailure(const QString& text, int height, bool retries);
+    void removeFailure();
+    void showArticle();
+    void cancelRequest();
+
+    QString consultid_, consulttypeid_, consulttitle_, consulttime_;
+    ql::RecordList records_;
+    std::shared_ptr<ql::ApiRequest> request_;
+    int loadGeneration_ = 0;
+    bool started_ = false;
+
+    WaitingView* waiting_;
+    WebView* webView_ = nullptr;
+    PictureButton* shareButton_ = nullptr;
+    QLabel* failureLabel_ = nullptr;
+    QAbstractButton* reloadButton_ = nullptr;
+};
+
+}  // namespace qlgui

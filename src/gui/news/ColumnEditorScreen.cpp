@@ -1,0 +1,234 @@
+#include "news/ColumnEditorScreen.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/Style.h"
+
+namespace qlgui {
+
+namespace {
+
+using Place = ql::ColumnEditor::Place;
+
+constexpr int kTextX = 15;
+constexpr int kHandleWidth = 44;
+constexpr int kHandleBarWidth = 18;
+constexpr int kDropLineHeight = 2;
+// While a drag is this close to the list's top or bottom edge, the list scrolls along.
+constexpr int kAutoScrollEdge = 24;
+constexpr int kAutoScrollStep = 12;
+// A proposed row beyond any section: the editor puts it at the section's end.
+constexpr int kPastTheEnd = 1 << 20;
+
+enum Role { HeaderRole = Qt::UserRole + 1, SectionRole, RowRole, MovableRole };
+
+QRect handleIn(const QRect& row) { return {row.right() + 1 - kHandleWidth, row.top(), kHandleWidth, row.height()}; }
+
+// Headers as the platform's plain list draws them; rows as plain cells with the handle drawn
+// as three short grey bars.
+class RowPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return {Style::kScreenWidth,
+                index.data(HeaderRole).toBool() ? ColumnEditorScreen::kHeaderHeight : ColumnEditorScreen::kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        p->save();
+        const bool header = index.data(HeaderRole).toBool();
+        p->fillRect(r, header ? Style::lightGrey() : QColor(Qt::white));
+        p->setPen(header ? Style::darkGrey() : QColor(Qt::black));
+        p->setFont(Style::font(header ? 14 : 16, header));
+        p->drawText(r.adjusted(kTextX, 0, -kHandleWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        if (!header) {
+            p->setPen(Style::lightGrey());
+            p->drawLine(r.left() + kTextX, r.bottom(), r.right(), r.bottom());
+        }
+        if (index.data(MovableRole).toBool()) {
+            const QRect h = handleIn(r);
+            const int x = h.center().x() - kHandleBarWidth / 2;
+            p->setPen(QPen(Style::grey(), 2));
+            for (int dy : {-5, 0, 5}) p->drawLine(x, h.center().y() + dy, x + kHandleBarWidth, h.center().y() + dy);
+        }
+        p->restore();
+    }
+};
+
+}  // namespace
+
+// The two sections laid out as one column: header 0, the subscribed rows, header 1, the others.
+class ColumnEditorScreen::Model : public QAbstractListModel {
+public:
+    explicit Model(const ql::ColumnEditor& editor, QObject* parent) : QAbstractListModel(parent), editor_(editor) {}
+
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+    int firstRowOf(int section) const { return section == 0 ? 1 : size(0) + 2; }
+    // The section and row at a position of the column; the row is -1 on a header.
+    Place placeOf(int flat) const {
+        if (flat < firstRowOf(1) - 1) return {0, flat - 1};
+        return {1, flat - firstRowOf(1)};
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : size(0) + size(1) + 2; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const Place at = placeOf(index.row());
+        const bool header = at.row < 0;
+        switch (role) {
+            case Qt::DisplayRole:
+                return header ? headerText(at.section)
+                              : QString::fromStdString(editor_.section(at.section)[static_cast<size_t>(at.row)]);
+            case HeaderRole: return header;
+            case SectionRole: return at.section;
+            case RowRole: return at.row;
+            case MovableRole: return !header && editor_.canMove(at);
+            default: return {};
+        }
+    }
+
+private:
+    int size(int section) const { return static_cast<int>(editor_.section(section).size()); }
+    const ql::ColumnEditor& editor_;
+};
+
+// The list in reordering mode: a press on a handle picks the row up, the drag shows where it
+// would go, the release drops it there.
+class ColumnEditorScreen::List : public QListView {
+public:
+    List(Model* model, std::function<void(Place, Place)> drop, QWidget* parent)
+            : QListView(parent), model_(model), drop_(std::move(drop)), line_(new QWidget(viewport())) {
+        setModel(model);
+        setItemDelegate(new RowPainter(this));
+        setSelectionMode(NoSelection);
+        setEditTriggers(NoEditTriggers);
+        setFrameShape(NoFrame);
+        setUniformItemSizes(false);
+        setVerticalScrollMode(ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        line_->setAutoFillBackground(true);
+        QPalette palette = line_->palette();
+        palette.setColor(QPalette::Window, Style::orange());
+        line_->setPalette(palette);
+        line_->hide();
+    }
+
+    QRect rectOf(int section, int row) const { return visualRect(model_->index(model_->firstRowOf(section) + row)); }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && index.data(MovableRole).toBool() &&
+            handleIn(visualRect(index)).contains(e->position().toPoint())) {
+            dragged_ = model_->placeOf(index.row());
+            showDropLine(e->position().toPoint());
+            return;
+        }
+        QListView::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragged_) return QListView::mouseMoveEvent(e);
+        const int y = e->position().toPoint().y();
+        if (y < kAutoScrollEdge) verticalScrollBar()->setValue(verticalScrollBar()->value() - kAutoScrollStep);
+        if (y > viewport()->height() - kAutoScrollEdge)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + kAutoScrollStep);
+        showDropLine(e->position().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!dragged_) return QListView::mouseReleaseEvent(e);
+        const Place from = *dragged_;
+        const Place to = proposedPlace(e->position().toPoint());
+        dragged_.reset();
+        line_->hide();
+        drop_(from, to);
+    }
+
+private:
+    // The place a drop at `point` asks for; the editor decides where it lands.
+    Place proposedPlace(QPoint point) const {
+        const QModelIndex index = indexAt(QPoint(viewport()->width() / 2, point.y()));
+        if (!index.isValid()) {
+            // Above the first header or below the last row.
+            if (point.y() < 0 || model_->rowCount() == 0) return {0, 0};
+            return {1, kPastTheEnd};
+        }
+        const Place at = model_->placeOf(index.row());
+        if (at.row >= 0) return at;
+        // A header: the top of its section, or, coming from above, the end of the section before.
+        if (at.section == 1 && dragged_ && dragged_->section == 0) return {0, kPastTheEnd};
+        return {at.section, 0};
+    }
+    void showDropLine(QPoint point) {
+        const Place to = proposedPlace(point);
+        int flat = model_->firstRowOf(to.section) + to.row;
+        if (to.section == 0) flat = std::min(flat, model_->firstRowOf(1) - 1);
+        const bool past = flat >= model_->rowCount();
+        const QRect r = visualRect(model_->index(past ? model_->rowCount() - 1 : flat));
+        line_->setGeometry(0, (past ? r.bottom() + 1 : r.top()) - kDropLineHeight / 2, viewport()->width(), kDropLineHeight);
+        line_->show();
+        line_->raise();
+    }
+
+    Model* model_;
+    std::function<void(Place, Place)> drop_;
+    QWidget* line_;
+    std::optional<Place> dragged_;
+};
+
+ColumnEditorScreen::ColumnEditorScreen(QWidget* parent)
+        : NavBarScreen(QStringLiteral("订阅栏目"), QString(), std::nullopt, parent), editor_(ql::ColumnEditor::load()) {
+    setPageName(QStringLiteral("编辑订阅"));
+    backButton()->setFixedSize(51, 31);
+    model_ = new Model(editor_, this);
+    list_ = new List(model_, [this](Place from, Place to) { moveRow(from.section, from.row, to.section, to.row); }, this);
+    list_->setGeometry(rect());
+}
+
+ColumnEditorScreen::~ColumnEditorScreen() = default;
+
+QString ColumnEditorScreen::headerText(int section) {
+    return section == 0 ? QStringLiteral("已订阅") : QStringLiteral("未订阅（点按右侧拖动以添加）");
+}
+
+QListView* ColumnEditorScreen::listView() const { return list_; }
+
+QRect ColumnEditorScreen::rowRect(int section, int row) const { return list_->rectOf(section, row); }
+
+QRect ColumnEditorScreen::handleRect(int section, int row) const {
+    return editor_.canMove({section, row}) ? handleIn(rowRect(section, row)) : QRect();
+}
+
+bool ColumnEditorScreen::moveRow(int fromSection, int fromRow, int toSection, int toRow) {
+    const auto files = editor_.move({fromSection, fromRow}, {toSection, toRow});
+    if (files.empty()) return false;
+    // A file that cannot be written changes nothing for the user: the lists and the news home
+    // follow the move all the same, and the next move writes the whole file again.
+    editor_.save(files);
+    model_->reload();
+    if (ColumnEditorScreen::Delegate* d = delegate_.get()) d->done(this, editor_.m1());
+    return true;
+}
+
+void ColumnEditorScreen::backTapped() {
+    if (NavigationStack* stack = navigationStack()) stack->popToRoot(true);
+}
+
+void ColumnEditorScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
+
+}  // namespace qlgui

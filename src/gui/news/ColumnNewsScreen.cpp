@@ -1,0 +1,15 @@
+#include "news/ColumnNewsScreen.h"
+
+namespace qlgui {
+
+ColumnNewsScreen::ColumnNewsScreen(QWidget* parent)
+        : NewsListScreen({.cacheFirst = true,
+                          .pageName = QStringLiteral("国考"),
+                          .pageNameWithTypeId = false,
+                          .failureText = QStringLiteral("数据更新失败"),
+                          .emptyText = {},
+                          .timeWidth = 130,
+                          .background = {}},
+                         parent) {}
+
+}  // namespace qlgui

@@ -1,0 +1,353 @@
+#include "news/NewsHomeScreen.h"
+
+#include "api/Endpoints.h"
+#include "api/StoredAnswer.h"
+#include "kit/CentreLabel.h"
+#include "kit/ColumnTabStrip.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PullToRefresh.h"
+#include "kit/StatusBarProgress.h"
+#include "kit/Style.h"
+#include "news/ArticleOpener.h"
+#include "news/ColumnFiles.h"
+#include "news/ColumnNewsScreen.h"
+#include "news/NewsHomeList.h"
+#include "news/NewsSliderCell.h"
+#include "news/OfflineDownload.h"
+#include "news/ProvinceNewsScreen.h"
+#include "platform/MainQueue.h"
+#include "platform/NetworkActivity.h"
+
+#include <QLabel>
+#include <QListView>
+
+#include <thread>
+
+namespace qlgui {
+
+namespace {
+
+using Column = ql::NewsColumns::Screen;
+
+constexpr const char* kRecommendFile = "consult_recommend.php";
+constexpr const char* kHeadlineFile = "headline.php";
+constexpr const char* kLessonFile = "openclass_list_1.php";
+constexpr size_t kHeadlines = 3;
+
+QStringList toQt(const std::vector<std::string>& names) {
+    QStringList out;
+    for (const auto& n : names) out << QString::fromStdString(n);
+    return out;
+}
+
+std::vector<std::string> toStd(const QStringList& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(n.toStdString());
+    return out;
+}
+
+const char* objectNameOf(Column screen) {
+    switch (screen) {
+    case Column::National: return "nationalNews";
+    case Column::WrittenTest: return "writtenTestNews";
+    case Column::Essay: return "essayNews";
+    case Column::Interview: return "interviewNews";
+    case Column::CurrentAffairs: return "currentAffairsNews";
+    default: return "provinceNews";
+    }
+}
+
+}  // namespace
+
+NewsHomeScreen::NewsHomeScreen(QWidget* parent) : Screen(parent) {
+    setObjectName("NewsHomeScreen");
+    setPageName("资讯页");
+}
+
+NewsHomeScreen::~NewsHomeScreen() {
+    for (auto& [list, request] : requests_)
+        if (request) request->cancel();
+    download_.reset();  // stops a run and waits for its threads before the hooks go
+}
+
+void NewsHomeScreen::showEvent(QShowEvent* e) {
+    Screen::showEvent(e);
+    viewDidLoad();
+}
+
+void NewsHomeScreen::viewDidLoad() {
+    if (built_) return;
+    built_ = true;
+
+    // 1. The offline download and its overlay.
+    progress_ = new StatusBarProgress(this);
+    connect(progress_, &StatusBarProgress::closeRequested, this, [this] { closeButtonClicked(); });
+    ql::OfflineDownload::Hooks hooks;
+    hooks.dim = [this] {
+        if (dim) dim();
+    };
+    hooks.undim = [this] {
+        if (undim) undim();
+    };
+    hooks.showOverlay = [this] { progress_->show(window()); };
+    hooks.setOverlay = [this](float fraction, const std::string& text) {
+        progress_->setProgress(fraction);
+        progress_->setMessage(QString::fromStdString(text));
+    };
+    hooks.completeOverlay = [this] {
+        progress_->show(window());
+        progress_->finish();
+    };
+    hooks.hideOverlayLater = [this] { progress_->hideLater(); };
+    hooks.categoryListEmpty = [this] { addEmptyLabel("获取头条失败"); };
+    download_ = std::make_unique<ql::OfflineDownload>(std::move(hooks));
+
+    // 2. The headline column's list.
+    list_ = new QListView(this);
+    list_->setObjectName("newsList");
+    list_->setGeometry(0, 39, Style::kScreenWidth, Style::kScreenHeight - 154);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setUniformItemSizes(false);
+    model_ = new NewsHomeModel(list_);
+    list_->setModel(model_);
+    list_->setItemDelegate(new NewsHomeRows(list_));
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        switch (model_->kindOf(index.row())) {
+        case NewsHomeModel::Kind::News: openNews(model_->positionOf(index.row())); break;
+        case NewsHomeModel::Kind::Lesson: openLessonAt(model_->positionOf(index.row())); break;
+        case NewsHomeModel::Kind::Slider: break;
+        }
+    });
+    PullToRefreshOptions pullOptions;
+    pullOptions.loadingText = "正在刷新..";
+    pullOptions.threshold = 51;  // more than 50 points
+    pullOptions.refreshingHeight = 40;
+    pullOptions.lastUpdatedPrefix = "最后更新： ";
+    pullOptions.timeFormat = "MM-dd HH:mm";
+    pull_ = new PullToRefresh(list_, pullOptions);
+    connect(pull_, &PullToRefresh::refreshRequested, this, [this] { refresh(); });
+
+    // 3. The columns.
+    ql::ColumnFiles::ensure();
+    names_ = toQt(ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed));
+
+    // 4. The strip, over the list.
+    strip_ = new ColumnTabStrip(this);
+    strip_->setGeometry(0, 0, Style::kScreenWidth, ColumnTabStrip::kHeight);
+    strip_->setShadow(QColor(211, 211, 211, 51));
+    strip_->setColumns(names_);
+    strip_->selectTab(0, false);
+    connect(strip_, &ColumnTabStrip::tabSelected, this, [this](int index) { chooseColumn(index); });
+    connect(strip_, &ColumnTabStrip::editRequested, this, [this] {
+        auto* editor = new ColumnEditorScreen();
+        editor->setDelegate(this);
+        if (auto* stack = navigationStack()) stack->push(editor, true);
+        else delete editor;
+    });
+    reloadList();
+    // Built when first shown: children made now are shown by hand.
+    list_->show();
+    strip_->show();
+
+    // 5., 6.
+    openUrl_ = ql::NewsColumns::recommendParams(toStd(names_));
+    loadCachedFirst(List::Recommended);
+    loadCachedFirst(List::Headlines);
+    send(List::Lessons, ql::Host::Content);
+}
+
+void NewsHomeScreen::loadCachedFirst(List list) {
+    const bool headlines = list == List::Headlines;
+    const char* file = headlines ? kHeadlineFile : kRecommendFile;
+    const std::string params = headlines ? std::string(ql::Endpoints::kHeadlineParams) : openUrl_;
+    const char* key = headlines ? "headline_arr" : "consult_list_arr";
+
+    auto answer = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Main, file, params));
+    if (!answer) {
+        send(list, ql::Host::Main);
+        return;
+    }
+    // A stored answer without its list shows nothing and asks nothing; a refresh loads it.
+    if (!answer->contains(key)) return;
+    auto records = ql::StoredAnswer::newsRecords(*answer, key, headlines ? kHeadlines : static_cast<size_t>(-1));
+    getJson(*answer);
+    if (headlines) getArrayHeadline(records);
+    else getArray(records);
+    send(list, ql::Host::Content);
+}
+
+void NewsHomeScreen::send(List list, ql::Host host) {
+    std::string params, file;
+    switch (list) {
+    case List::Recommended: file = kRecommendFile, params = openUrl_; break;
+    case List::Headlines: file = kHeadlineFile, params = ql::Endpoints::kHeadlineParams; break;
+    case List::Lessons: file = kLessonFile, params = ql::Endpoints::kOpenClassTeaserParams; break;
+    }
+    auto& request = requests_[list];
+    if (request) request->cancel();
+    request = ql::ApiRequest::create();
+    request->setDelegate(this);
+    ql::NetworkActivity::on();
+    request->getUrl(ql::Endpoints::apiUrl(host, file, params));
+}
+
+void NewsHomeScreen::reloadList() {
+    model_->reload(recommendedNews_, teaserLessons_);
+    auto* slider = new NewsSliderCell(headlineNews_);
+    connect(slider, &NewsSliderCell::headlineTapped, this, [this](int index) { openHeadline(index); });
+    list_->setIndexWidget(model_->index(0), slider);
+}
+
+void NewsHomeScreen::addEmptyLabel(const QString& text) {
+    if (emptyLabel_) return;
+    emptyLabel_ = makeCentreLabel(this, text);
+}
+
+void NewsHomeScreen::removeEmptyLabel() {
+    delete emptyLabel_;
+    emptyLabel_ = nullptr;
+}
+
+void NewsHomeScreen::getJson(const std::optional<nlohmann::json>&) {}
+
+void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
+    auto news = items ? ql::recordsOf<ql::NewsItem>(*items) : std::vector<ql::NewsItem>{};
+    if (news.empty()) {
+        addEmptyLabel("");
+        return;
+    }
+    removeEmptyLabel();
+    ql::NetworkActivity::off();
+    recommendedNews_ = std::move(news);
+    download_->setRecommended(recommendedNews_);
+    reloadList();
+}
+
+void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
+    auto headlines = ql::recordsOf<ql::NewsItem>(items);
+    if (headlines.empty()) {
+        addEmptyLabel("获取头条失败");
+        return;
+    }
+    removeEmptyLabel();
+    ql::NetworkActivity::off();
+    headlineNews_ = std::move(headlines);
+    download_->setHeadlines(headlineNews_);
+    reloadList();
+}
+
+void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
+    auto lessons = ql::recordsOf<ql::Lesson>(items);
+    if (lessons.empty()) {
+        addEmptyLabel("");
+        return;
+    }
+    removeEmptyLabel();
+    ql::NetworkActivity::off();
+    // Shown at the next reload of the list.
+    teaserLessons_ = std::move(lessons);
+}
+
+void NewsHomeScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    removeEmptyLabel();
+    ql::NetworkActivity::off();
+    OverlayNotice::show(this, "数据更新异常", 1.0, true);
+}
+
+void NewsHomeScreen::refresh() {
+    // The wait runs off the UI thread; the requests go out on it.
+    std::weak_ptr<bool> alive = alive_;
+    std::thread([this, alive] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshWaitMs));
+        ql::MainQueue::main().post([this, alive] {
+            if (!alive.lock()) return;
+            send(List::Recommended, ql::Host::Content);
+            send(List::Headlines, ql::Host::Content);
+            send(List::Lessons, ql::Host::Content);
+            reloadList();
+            pull_->finishRefreshing();
+        });
+    }).detach();
+}
+
+void NewsHomeScreen::chooseColumn(int index) {
+    if (index < 0 || index >= names_.size()) return;
+    if (strip_->selectedIndex() != index) strip_->selectTab(index, true);
+    auto column = ql::NewsColumns::columnFor(names_[index].toStdString());
+    if (column) {
+        if (column->screen == Column::Headlines) {
+            list_->raise();
+        } else if (column->screen == Column::Province) {
+            // A province loads afresh on every choice.
+            delete provinceScreen_;
+            provinceScreen_ = new ProvinceNewsScreen(this);
+            provinceScreen_->setConsulttypeid(QString::fromStdString(column->typeId));
+            showColumn(provinceScreen_);
+        } else {
+            auto& screen = columns_[column->screen];
+            if (!screen) {
+                screen = new ColumnNewsScreen(this);
+                screen->setObjectName(objectNameOf(column->screen));
+                screen->setConsulttypeid(QString::fromStdString(column->typeId));
+            }
+            showColumn(screen);
+        }
+    }
+    strip_->raise();
+    if (emptyLabel_) emptyLabel_->raise();
+}
+
+void NewsHomeScreen::showColumn(NewsListScreen* screen) {
+    // Over the home's own list, just below the strip.
+    screen->setGeometry(0, 40, width(), NewsListScreen::kListHeight);
+    screen->show();
+    screen->raise();
+}
+
+NewsListScreen* NewsHomeScreen::columnScreen(Column screen) const {
+    if (screen == Column::Province) return provinceScreen_;
+    auto it = columns_.find(screen);
+    return it == columns_.end() ? nullptr : it->second.data();
+}
+
+void NewsHomeScreen::openNews(int position) {
+    if (position < 0 || position >= static_cast<int>(recommendedNews_.size())) return;
+    const auto& item = recommendedNews_[static_cast<size_t>(position)];
+    openArticle(this, item, QString::fromStdString(ql::textOf(item.classImg)));
+}
+
+void NewsHomeScreen::openHeadline(int index) {
+    if (index < 0 || index >= static_cast<int>(headlineNews_.size())) return;
+    openArticle(this, headlineNews_[static_cast<size_t>(index)], kHeadlineTypeId);
+}
+
+void NewsHomeScreen::openLessonAt(int position) {
+    const auto& lessons = model_->lessons();
+    if (position < 0 || position >= static_cast<int>(lessons.size())) return;
+    const auto& lesson = lessons[static_cast<size_t>(position)];
+    if (ql::textOf(lesson.classUrl).empty()) {
+        OverlayNotice::show(this, "该视频还没有数据!", 2.0, true);
+        return;
+    }
+    if (openLesson) openLesson(lesson);
+}
+
+void NewsHomeScreen::done(ColumnEditorScreen*, const std::vector<std::string>& transTitle) {
+    // The strip follows at once; the recommended list keeps its columns until the next start.
+    names_ = toQt(transTitle);
+    strip_->setColumns(names_);
+}
+
+void NewsHomeScreen::startOfflineDownload() {
+    viewDidLoad();
+    download_->start();
+}
+
+void NewsHomeScreen::closeButtonClicked() { download_->stop(); }
+
+}  // namespace qlgui

@@ -1,0 +1,106 @@
+#pragma once
+// The list of one news column shown over the news home, below its column strip: the column's
+// articles page by page, a pull-to-refresh header, a loading footer while the next page loads,
+// and a tap that opens the article. ColumnNewsScreen and ProvinceNewsScreen differ only in their Traits.
+//
+// The screen builds itself (and loads its first page) the first time it is shown, and reports
+// its page views itself as it is shown and hidden: a holder does not forward the hooks.
+
+#include <QLabel>
+#include <QListView>
+#include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "api/Endpoints.h"
+#include "api/AnswerReceiver.h"
+#include "api/ApiRequest.h"
+#include "kit/Screen.h"
+#include "kit/Style.h"
+
+namespace qlgui {
+
+class ListFooter;
+class NewsListModel;
+class PullToRefresh;
+
+class NewsListScreen : public Screen, public ql::AnswerReceiver {
+    Q_OBJECT
+public:
+    static constexpr int kListHeight = Style::kScreenHeight - 154;
+    static constexpr int kRefreshDelayMs = 2000;
+
+    ~NewsListScreen() override;
+
+    // Given before the screen is first shown.
+    void setConsulttypeid(const QString& typeId);
+    QString consulttypeid() const { return consulttypeid_; }
+
+    const std::vector<ql::NewsItem>& records() const { return records_; }
+    // The parameter string of the next request, and the page counter.
+    std::string openUrl() const { return pager_.params(); }
+    int page() const { return pager_.page(); }
+    bool isBuilt() const { return built_; }
+    bool isLoading() const { return request_ && request_->isLoading(); }
+    QListView* listView() const { return list_; }
+    ListFooter* footer() const { return footer_; }
+    PullToRefresh* pullToRefresh() const { return pull_; }
+    // The label of an empty list, or null.
+    QLabel* emptyLabel() const { return empty_; }
+
+    void getJson(const std::optional<nlohmann::json>& answer) override;
+    void getArray(const std::optional<ql::RecordList>& items) override;
+    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+
+protected:
+    struct Traits {
+        // Main host with its stored answer shown first, or the content host only.
+        bool cacheFirst;
+        QString pageName;
+        bool pageNameWithTypeId;
+        QString failureText;
+        // Shown over a list that stays empty; none when empty.
+        QString emptyText;
+        int timeWidth;
+        QString background;
+    };
+    NewsListScreen(Traits traits, QWidget* parent);
+
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void build();
+    void load();
+    void send(ql::Host host, bool replacesStored);
+    void showStored(const nlohmann::json& answer);
+    void refreshRequested();
+    void refreshNow();
+    void checkLastRow();
+    void lastRowShown();
+    void setFooterLoading(bool loading);
+
+    Traits traits_;
+    QString consulttypeid_;
+    ql::Pager pager_;
+    std::vector<ql::NewsItem> records_;
+    // Rows from this index on came from the response cache and give way to the fresh answer.
+    std::ptrdiff_t storedFrom_ = -1;
+    bool replacesStored_ = false;
+    bool built_ = false;
+    bool appeared_ = false;
+    std::shared_ptr<ql::ApiRequest> request_;
+
+    QListView* list_;
+    NewsListModel* model_;
+    ListFooter* footer_;
+    PullToRefresh* pull_;
+    QLabel* empty_ = nullptr;
+    QTimer refreshWait_;
+};
+
+}  // namespace qlgui

@@ -1,0 +1,295 @@
+// The article view against qinglan-service, offscreen: cached-first loading, the shown HTML and
+// its pictures, the failure texts and the retry, refused links, sharing and reading downloaded
+// articles without the main host.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+#include "GuiWait.h"
+#include "ServiceControl.h"
+#include "TestSupport.h"
+#include "api/Endpoints.h"
+#include "api/ResponseCache.h"
+#include "kit/Alert.h"
+#include "kit/ImageLoader.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PictureButton.h"
+#include "kit/QtMainQueue.h"
+#include "kit/WaitingView.h"
+#include "kit/WebView.h"
+#include "news/ArticleScreen.h"
+#include "platform/NetworkActivity.h"
+#include "platform/SandboxPaths.h"
+
+using namespace qlgui;
+
+namespace {
+
+// Article 30001 (a headline) carries a table, a picture that begins with its alt, red text and
+// the page marker.
+const QString kArticle = QStringLiteral("30001");
+const QString kHeadlineType = QStringLiteral("2000");
+
+class ArticleScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service = new qltest::ServiceProcess; }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(service->ok());
+        qltest::connectClient(*service, queue);
+        ql::ResponseCache::clear();
+        ImageLoader::clearMemory();
+        ql::NetworkActivity::reset();
+        qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+    }
+    void TearDown() override {
+        qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000);
+        qltest::disconnectClient();
+    }
+
+    static std::string mainHost() { return service->config().hosts.main; }
+    // The enciphered requests the service received since the last reset.
+    static nlohmann::json apiLog() {
+        const nlohmann::json answer = qltest::controlGet(mainHost(), "/control/records?kind=api");
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& r : answer["records"]) out.push_back(r["data"]);
+        return out;
+    }
+
+    // The screen as an opener leaves it: values set, then shown.
+    static std::unique_ptr<ArticleScreen> open(const QString& id, const QString& type = kHeadlineType) {
+        auto details = std::make_unique<ArticleScreen>();
+        details->setConsultid(id);
+        details->setConsulttypeid(type);
+        details->setConsulttitle(QStringLiteral("标题"));
+        details->show();
+        details->viewWillAppear();
+        return details;
+    }
+    static bool settled(const ArticleScreen& d) { return !d.records().empty() || d.failureLabel(); }
+    static bool waitSettled(const ArticleScreen& d) { return qltest::runUntil([&] { return settled(d); }, 10000); }
+
+    static qltest::ServiceProcess* service;
+    QtMainQueue queue;
+};
+
+qltest::ServiceProcess* ArticleScreenTest::service = nullptr;
+
+TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithoutARequest) {
+    auto details = open(kArticle);
+    EXPECT_TRUE(details->waitingView()->isVisible());
+    ASSERT_TRUE(waitSettled(*details));
+    EXPECT_EQ(apiLog(), nlohmann::json::array({{{"host", "main"},
+                                                {"file", "consult_article_mobStyle.php"},
+                                                {"params", "consultid=30001&typeid=2000"}}}));
+    EXPECT_FALSE(details->waitingView()->isVisible());
+    EXPECT_EQ(details->title(), " ");
+    EXPECT_EQ(details->pageName(), "资讯详情");
+    EXPECT_EQ(details->rightItem(), details->shareButton());
+    EXPECT_EQ(details->shareButton()->normalPicture(), "share.png");
+    EXPECT_EQ(details->shareButton()->size(), QSize(32, 31));
+    EXPECT_EQ(ql::NetworkActivity::count(), 0);
+
+    WebView* web = details->webView();
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->geometry(), QRect(0, 0, 320, 508));
+    const QString main = QString::fromStdString(mainHost());
+    EXPECT_EQ(web->baseUrl(), QUrl("http://" + main + "/"));
+    const QString html = details->shownHtml();
+    EXPECT_TRUE(html.contains("<div style='overflow-x:auto;overflow-y:hidden;overflow-y:auto;width:306px;'> <table  border="));
+    EXPECT_TRUE(html.contains("</table></div>"));
+    EXPECT_TRUE(html.contains("<img class='image'  alt=\"国考报名流程\""));
+    EXPECT_TRUE(html.contains("color:gray"));
+    EXPECT_FALSE(html.contains("#ff0000"));
+    EXPECT_FALSE(html.contains("#p#副标题#e#"));
+
+    // The picture resolves against the main host, arrives through the response cache and is laid
+    // into the page at the page's width.
+    const QString picture = "http://" + main + "/uploads/news/guokao-liucheng.png";
+    const qreal heightWithoutPicture = web->document()->size().height();
+    ASSERT_TRUE(qltest::runUntil([&] { return web->pendingPictures() == 0; }, 10000));
+    EXPECT_TRUE(ql::ResponseCache::entryForRequest(picture.toStdString()));
+    const QPixmap laid = web->document()->resource(QTextDocument::ImageResource, QUrl(picture)).value<QPixmap>();
+    EXPECT_GT(laid.width(), 1);
+    EXPECT_LE(laid.deviceIndependentSize().width(), web->viewport()->width());
+    EXPECT_GT(web->document()->size().height(), heightWithoutPicture + 100) << "the page was laid out again";
+
+    // Opened again: straight from the stored answer, before any event runs, and nothing is sent.
+    qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+    auto again = open(kArticle);
+    EXPECT_EQ(again->records().size(), 1u);
+    EXPECT_EQ(again->shownHtml(), html);
+    qltest::runUntil([] { return false; }, 300);
+    EXPECT_EQ(apiLog(), nlohmann::json::array());
+}
+
+TEST_F(ArticleScreenTest, AMissingArticleSaysSoWithoutARetry) {
+    auto details = open(QStringLiteral("99999"));
+    ASSERT_TRUE(waitSettled(*details));
+    ASSERT_TRUE(details->failureLabel());
+    EXPECT_EQ(details->failureLabel()->text(), "数据请求失败，请稍后重试");
+    EXPECT_EQ(details->failureLabel()->geometry(), QRect(35, 180, 240, 30));
+    EXPECT_FALSE(details->reloadButton());
+    EXPECT_FALSE(details->webView());
+    EXPECT_FALSE(details->shareButton());
+    EXPECT_FALSE(details->waitingView()->isVisible());
+}
+
+TEST_F(ArticleScreenTest, AFailedFirstLoadOffersARetry) {
+    qltest::controlPost(mainHost(), "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/consult_article_mobStyle.php"}, {"dropAfterBytes", 0}, {"once", true}});
+    auto details = open(kArticle);
+    ASSERT_TRUE(waitSettled(*details));
+    ASSERT_TRUE(details->failureLabel());
+    EXPECT_EQ(details->failureLabel()->text(), "数据请求失败，点击重新加载");
+    EXPECT_EQ(details->failureLabel()->geometry(), QRect(35, 180, 240, 20));
+    ASSERT_TRUE(details->reloadButton());
+    EXPECT_EQ(details->reloadButton()->geometry(), QRect(0, -10, 320, 524));
+    EXPECT_FALSE(details->waitingView()->isVisible());
+    EXPECT_EQ(ql::NetworkActivity::count(), 0);
+
+    QTest::mouseClick(details->reloadButton(), Qt::LeftButton, {}, QPoint(160, 300));
+    EXPECT_FALSE(details->failureLabel());
+    EXPECT_FALSE(details->reloadButton());
+    ASSERT_TRUE(waitSettled(*details));
+    EXPECT_EQ(details->records().size(), 1u);
+    EXPECT_FALSE(details->failureLabel());
+}
+
+TEST_F(ArticleScreenTest, AStoredErrorPageIsNotTakenForTheArticle) {
+    // An error page is stored under the article's address like any answer. It shows as an empty
+    // answer once; opened again, the article is asked for instead of waiting on the error page.
+    qltest::controlPost(mainHost(), "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/consult_article_mobStyle.php"}, {"status500", true}, {"once", true}});
+    auto failed = open(kArticle);
+    ASSERT_TRUE(waitSettled(*failed));
+    ASSERT_TRUE(failed->failureLabel());
+    EXPECT_EQ(failed->failureLabel()->text(), "数据请求失败，请稍后重试");
+    const auto stored = ql::ResponseCache::entryForRequest(
+        ql::Endpoints::apiUrl(ql::Host::Main, "consult_article_mobStyle.php", ql::Endpoints::consultArticleParams("30001", "2000")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->response.status, 500);
+
+    auto again = open(kArticle);
+    ASSERT_TRUE(waitSettled(*again));
+    EXPECT_EQ(again->records().size(), 1u);
+}
+
+TEST_F(ArticleScreenTest, AFailureOverAShownArticleOnlyFlashesANotice) {
+    auto details = open(kArticle);
+    ASSERT_TRUE(waitSettled(*details));
+    const QString html = details->shownHtml();
+    details->getDidFailWithError(ql::HttpError{ql::HttpError::Code::TimedOut, "timed out"});
+    OverlayNotice* notice = OverlayNotice::visible(details.get());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text(), "数据请求失败,请稍后重试");
+    EXPECT_TRUE(notice->hasOrangeView());
+    EXPECT_FALSE(details->failureLabel());
+    EXPECT_FALSE(details->reloadButton());
+    EXPECT_EQ(details->shownHtml(), html);
+    EXPECT_TRUE(qltest::runUntil([&] { return !OverlayNotice::visible(details.get()); }, 3000));
+}
+
+// Clicks the first link of the page.
+void clickFirstLink(WebView* web) {
+    QTextCursor cursor(web->document());
+    cursor.setPosition(1);
+    const QPoint at = web->cursorRect(cursor).center();
+    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(ArticleScreenTest, FollowedLinksAreRefusedInTheArticleAndFollowedElsewhere) {
+    auto details = open(kArticle);
+    ASSERT_TRUE(waitSettled(*details));
+    const QString link = QStringLiteral("<p><a href='/qlnews/plus/view.php?aid=30001'>第一个链接，足够长，便于点击</a></p>");
+    const QUrl base("http://" + QString::fromStdString(mainHost()) + "/");
+
+    WebView* web = details->webView();
+    web->loadHtml(link, base);
+    clickFirstLink(web);
+    qltest::runUntil([] { return false; }, 500);
+    EXPECT_EQ(web->html(), link) << "the article view stays on its page";
+
+    // The same click in a web view that lets links through loads the page.
+    WebView plain;
+    plain.resize(320, 400);
+    plain.show();
+    plain.loadHtml(link, base);
+    clickFirstLink(&plain);
+    EXPECT_TRUE(qltest::runUntil([&] { return plain.html() != link; }, 10000));
+    EXPECT_EQ(plain.baseUrl(), QUrl(base.toString() + "qlnews/plus/view.php?aid=30001"));
+}
+
+TEST_F(ArticleScreenTest, TheShareSheetHandsTheArticleToTheChosenService) {
+    auto details = open(kArticle);
+    ASSERT_TRUE(waitSettled(*details));
+    std::vector<std::pair<ShareTarget, ArticleShare>> shared;
+    details->shareHandler = [&](ShareTarget target, const ArticleShare& payload) { shared.emplace_back(target, payload); };
+
+    for (int choice : {2, 0, 1}) {
+        details->shareButton()->click();
+        ActionSheet* sheet = ActionSheet::visible(details.get());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->title(), "");
+        EXPECT_EQ(sheet->buttons(), QStringList({"QQ分享给好友", "新浪微博分享给好友", "取消"}));
+        EXPECT_EQ(sheet->cancelIndex(), 2);
+        sheet->press(choice);
+        qltest::runUntil([&] { return !ActionSheet::visible(details.get()); });
+    }
+    ASSERT_EQ(shared.size(), 2u) << "cancel hands nothing over";
+    EXPECT_EQ(shared[0].first, ShareTarget::QQ);
+    EXPECT_EQ(shared[1].first, ShareTarget::Microblog);
+    const ArticleShare& payload = shared[1].second;
+    const QString link = "http://" + QString::fromStdString(mainHost()) + "/qlnews/plus/view.php?aid=30001";
+    EXPECT_EQ(payload.title, "2026年度国考报名今日启动 计划招录3.96万人");
+    EXPECT_EQ(payload.link, link);
+    EXPECT_TRUE(payload.summary.startsWith("2026年度中央机关"));
+    EXPECT_EQ(payload.microblogText, "分享青岚网校公考资讯：" + payload.title + link);
+}
+
+TEST_F(ArticleScreenTest, DownloadedArticlesAreReadWhileTheMainHostIsOutOfReach) {
+    // What the offline download stores: the content host's answer for the same parameters.
+    const std::string params = ql::Endpoints::consultArticleParams("30001", "2000");
+    ql::HttpRequestSpec fetch;
+    fetch.url = ql::Endpoints::apiUrl(ql::Host::Content, "consult_article.php", params);
+    ASSERT_EQ(ql::httpLoadSync(fetch).response.status, 200);
+
+    // With the main host reachable the article view's own page is asked for.
+    {
+        auto details = open(kArticle);
+        ASSERT_TRUE(waitSettled(*details));
+        ASSERT_EQ(apiLog().size(), 2u);
+        EXPECT_EQ(apiLog()[1]["file"], "consult_article_mobStyle.php");
+    }
+
+    ql::AppConfig offline = service->config();
+    offline.hosts.main = "127.0.0.1:1";  // nothing listens there
+    ql::AppConfig::setCurrent(offline);
+    qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+
+    auto details = open(kArticle);
+    ASSERT_TRUE(waitSettled(*details));
+    ASSERT_EQ(details->records().size(), 1u);
+    EXPECT_TRUE(details->shownHtml().contains("width:306px;'> <table "));
+    EXPECT_EQ(details->webView()->baseUrl(), QUrl("http://127.0.0.1:1/"));
+    EXPECT_EQ(apiLog(), nlohmann::json::array());
+
+    // Neither stored nor downloaded: the request goes out and its failure offers the retry.
+    auto missing = open(QStringLiteral("30002"));
+    ASSERT_TRUE(waitSettled(*missing));
+    ASSERT_TRUE(missing->failureLabel());
+    EXPECT_EQ(missing->failureLabel()->text(), "数据请求失败，点击重新加载");
+    EXPECT_TRUE(missing->reloadButton());
+}
+
+}  // namespace
