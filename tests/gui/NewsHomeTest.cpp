@@ -12,6 +12,7 @@
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/ColumnTabStrip.h"
+#include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"

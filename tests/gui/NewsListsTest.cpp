@@ -5,6 +5,7 @@
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "kit/ListFooter.h"
+#include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PullToRefresh.h"

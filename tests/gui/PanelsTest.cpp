@@ -1,11 +1,10 @@
 // The paged-list footer, the stacked panels of the mall catalogue and the pull-to-refresh header,
-// driven offscreen with animations off unless a test turns them on.
+// driven offscreen with animations off unless a test turns them on. Pulls by dragging are in
+// DragScrollingTest.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QListView>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,6 +16,7 @@
 #include "GuiWait.h"
 #include "kit/Animations.h"
 #include "kit/ListFooter.h"
+#include "kit/ListView.h"
 #include "kit/PullToRefresh.h"
 #include "kit/Spinner.h"
 #include "kit/StackedPanels.h"
@@ -161,13 +161,6 @@ protected:
     PullToRefresh* attach(PullToRefreshOptions options = {}) {
         return new PullToRefresh(&list, std::move(options));
     }
-    // A mouse event at height `y` of the list (the screen stays put while the viewport moves).
-    void mouse(QEvent::Type type, int y, Qt::MouseButtons buttons) {
-        const QPointF global = list.mapToGlobal(QPointF(100, y));
-        QMouseEvent event(type, list.viewport()->mapFromGlobal(global), global, Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(list.viewport(), &event);
-    }
     void wheel(int angle) {
         QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, angle), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -176,7 +169,7 @@ protected:
     int contentTop() const { return list.viewport()->y() - base.y(); }
 
     QStringListModel model;
-    QListView list;
+    ListView list;
     QRect base;
 };
 
@@ -244,42 +237,6 @@ TEST_F(PullToRefreshTest, ShortPullsAndScrolledListsStartNothing) {
     pull->simulateRelease();
     EXPECT_EQ(refresh.count(), 0);
     EXPECT_EQ(list.viewport()->geometry(), base);
-}
-
-TEST_F(PullToRefreshTest, MouseDragPullsAndReleases) {
-    PullToRefresh* pull = attach();
-    QSignalSpy refresh(pull, &PullToRefresh::refreshRequested);
-    list.clearSelection();
-
-    mouse(QEvent::MouseButtonPress, 10, Qt::LeftButton);
-    mouse(QEvent::MouseMove, 40, Qt::LeftButton);
-    EXPECT_EQ(pull->state(), PullToRefresh::State::Pulling);
-    EXPECT_EQ(contentTop(), 30);
-    mouse(QEvent::MouseMove, 90, Qt::LeftButton);
-    EXPECT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
-    EXPECT_EQ(contentTop(), 80);
-    mouse(QEvent::MouseMove, 60, Qt::LeftButton);  // back up a little: below the threshold again
-    EXPECT_EQ(pull->state(), PullToRefresh::State::Pulling);
-    mouse(QEvent::MouseMove, 100, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, 100, Qt::NoButton);
-    EXPECT_EQ(pull->state(), PullToRefresh::State::Refreshing);
-    EXPECT_EQ(refresh.count(), 1);
-    EXPECT_EQ(contentTop(), 65);
-
-    // While refreshing, drags are the list's own.
-    mouse(QEvent::MouseButtonPress, 10, Qt::LeftButton);
-    mouse(QEvent::MouseMove, 200, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, 200, Qt::NoButton);
-    EXPECT_EQ(refresh.count(), 1);
-    EXPECT_EQ(contentTop(), 65);
-
-    pull->finishRefreshing();
-    // An upward drag is no pull.
-    mouse(QEvent::MouseButtonPress, 200, Qt::LeftButton);
-    mouse(QEvent::MouseMove, 100, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, 100, Qt::NoButton);
-    EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
-    EXPECT_EQ(contentTop(), 0);
 }
 
 TEST_F(PullToRefreshTest, WheelPullsAndReleasesWhenItStops) {

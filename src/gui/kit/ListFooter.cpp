@@ -14,8 +14,8 @@ constexpr int kLabelWidth = 70;
 constexpr int kLabelHeight = 20;
 }  // namespace
 
-ListFooter::ListFooter(QWidget* parent)
-        : QWidget(parent),
+ListFooter::ListFooter(QWidget* list)
+        : ListBackdrop(list),
           spinner_(new Spinner(Spinner::Tone::Grey, this)),
           label_(new QLabel(QStringLiteral("加载中..."), this)) {
     label_->setFont(Style::font(14));

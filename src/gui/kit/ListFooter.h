@@ -1,8 +1,9 @@
 #pragma once
-// The footer of a paged list: a grey spinner and "加载中..." in one 320-wide row, shown while the
-// next page loads. A stopped footer hides itself, so a list can keep one footer for its life.
+// The footer of a paged list: a grey spinner and "加载中..." in one 320-wide row on the list's
+// own background, shown while the next page loads. A stopped footer hides itself, so a list can
+// keep one footer for its life.
 
-#include <QWidget>
+#include "kit/ListBackdrop.h"
 
 class QLabel;
 
@@ -10,13 +11,14 @@ namespace qlgui {
 
 class Spinner;
 
-class ListFooter : public QWidget {
+class ListFooter : public ListBackdrop {
     Q_OBJECT
 public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 80;
 
-    explicit ListFooter(QWidget* parent = nullptr);
+    // `list` is the scrolling list the footer belongs to.
+    explicit ListFooter(QWidget* list);
 
     // Shows the footer with its spinner turning.
     void start();

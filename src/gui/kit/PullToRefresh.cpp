@@ -2,15 +2,17 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QScroller>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "kit/Animations.h"
+#include "kit/DragScrolling.h"
+#include "kit/ListBackdrop.h"
 #include "kit/Pictures.h"
 #include "kit/Spinner.h"
 #include "kit/Style.h"
@@ -56,7 +58,7 @@ QPixmap arrowPicture(bool up) {
 
 PullToRefresh::PullToRefresh(QAbstractScrollArea* area, PullToRefreshOptions options)
         : QObject(area), area_(area), options_(std::move(options)) {
-    header_ = new QWidget(area);
+    header_ = new ListBackdrop(area);
     header_->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow_ = new QLabel(header_);
     arrow_->setAlignment(Qt::AlignCenter);
@@ -75,6 +77,11 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, PullToRefreshOptions opt
     viewport_ = area->viewport();
     base_ = applied_ = viewport_->geometry();
     viewport_->installEventFilter(this);
+    if (!DragScrolling::scrollerOf(area)) DragScrolling::enable(area);
+    // Letting go ends the pull: a refresh when it reached the threshold, else the header closes.
+    connect(DragScrolling::scrollerOf(area), &QScroller::stateChanged, this, [this](QScroller::State now) {
+        if (now != QScroller::Dragging && (state_ == State::Pulling || state_ == State::ReadyToRelease)) release();
+    });
 
     slide_.setDuration(Animations::kTransitionMs);
     slide_.setEasingCurve(QEasingCurve::OutCubic);
@@ -137,7 +144,6 @@ int PullToRefresh::refreshingHeight() const {
 
 void PullToRefresh::beginRefreshing() {
     if (state_ == State::Refreshing) return;
-    dragging_ = pulling_ = false;
     wheelRelease_.stop();
     setState(State::Refreshing);
     moveContentTo(refreshingHeight(), true);
@@ -176,7 +182,6 @@ void PullToRefresh::pullTo(int points) {
 }
 
 void PullToRefresh::release() {
-    dragging_ = pulling_ = false;
     wheelRelease_.stop();
     if (state_ == State::Refreshing) return;
     if (state_ == State::ReadyToRelease) {
@@ -264,42 +269,28 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
             if (offset_ != 0) applyOffset(offset_);
             break;
         }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: return handleMouse(event);
+        case QEvent::Scroll: return handleScroll(static_cast<QScrollEvent*>(event));
         case QEvent::Wheel: return handleWheel(event);
         default: break;
     }
     return false;
 }
 
-bool PullToRefresh::handleMouse(QEvent* event) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (state_ == State::Refreshing) return false;
-    const qreal y = mouse->globalPosition().y();
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (mouse->button() != Qt::LeftButton) return false;
-        dragging_ = true;
-        pulling_ = false;
-        pressY_ = y;
-        return false;
-    }
-    if (event->type() == QEvent::MouseMove) {
-        if (!dragging_ || !(mouse->buttons() & Qt::LeftButton)) return false;
-        const int dy = static_cast<int>(y - pressY_);
-        if (!pulling_) {
-            if (dy <= 0 || !atTop()) return false;
-            pulling_ = true;
-        }
-        pullTo(dy);
-        return true;
-    }
-    // Release: the list sees the release of a press that was no pull.
-    if (mouse->button() != Qt::LeftButton) return false;
-    const bool wasPulling = pulling_;
-    dragging_ = false;
-    if (!wasPulling) return false;
-    release();
+bool PullToRefresh::dragging() const {
+    const QScroller* scroller = DragScrolling::scrollerOf(area_);
+    return scroller && scroller->state() == QScroller::Dragging;
+}
+
+// The scroller reports a drag past the top as overshoot, which the list would show by moving its
+// viewport. While the header is involved it moves the viewport instead, and the list only scrolls.
+bool PullToRefresh::handleScroll(QScrollEvent* event) {
+    const int pull = std::max(0, qRound(-event->overshootDistance().y()));
+    if (pull == 0 && !overshooting_ && offset_ == 0) return false;
+    overshooting_ = pull > 0;
+    area_->horizontalScrollBar()->setValue(qRound(event->contentPos().x()));
+    area_->verticalScrollBar()->setValue(qRound(event->contentPos().y()));
+    // Once let go, the header opens or closes by itself, whatever the scroller springs back.
+    if (state_ != State::Refreshing && dragging()) pullTo(pull);
     return true;
 }
 

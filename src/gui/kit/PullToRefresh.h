@@ -1,15 +1,18 @@
 #pragma once
 // The pull-to-refresh header of a scrolling list (QListView, QTableView, QScrollArea ...).
 //
-// Pulling the content down while it is scrolled to the top (a mouse drag, or the wheel) moves the
-// list's viewport down by the pull distance and shows the header in the gap: an arrow, the pull
-// text, and under it the time of the last update. Once the pull reaches the threshold the arrow
-// turns and the release text shows; releasing there starts a refresh: a spinner and the loading
-// text in a header that stays open, and refreshRequested(). The owner answers with
-// finishRefreshing(), which closes the header and records the time of the update.
+// Pulling the content down past its top (a drag, which the list gets from DragScrolling, or the
+// wheel) moves the list's viewport down by the pull distance and shows the header in the gap, on
+// the list's own background: an arrow, the pull text, and under it the time of the last update.
+// Once the pull reaches the threshold the arrow turns and the release text shows; letting go
+// there starts a refresh: a spinner and the loading text in a header that stays open, and
+// refreshRequested(). The owner answers with finishRefreshing(), which closes the header and
+// records the time of the update.
 //
-// The list's widgets are not replaced: the viewport is only moved, and put back when the header
-// closes or is destroyed, so a screen can drop a header and attach a new one.
+// A drag past the top is the scroller's overshoot there: the header takes it over from the list,
+// so that one hand moves the viewport. The list's widgets are not replaced: the viewport is only
+// moved, and put back when the header closes or is destroyed, so a screen can drop a header and
+// attach a new one.
 
 #include <QDateTime>
 #include <QObject>
@@ -21,6 +24,7 @@
 
 class QAbstractScrollArea;
 class QLabel;
+class QScrollEvent;
 class QWidget;
 
 namespace qlgui {
@@ -45,7 +49,7 @@ public:
     enum class State { Idle, Pulling, ReadyToRelease, Refreshing };
     Q_ENUM(State)
 
-    // Attaches to `area` (and is destroyed with it).
+    // Attaches to `area` (and is destroyed with it), giving it drag scrolling if it has none.
     explicit PullToRefresh(QAbstractScrollArea* area, PullToRefreshOptions options = {});
     ~PullToRefresh() override;
 
@@ -94,8 +98,9 @@ private:
     void layoutHeader();
     void updateHeader();
     int refreshingHeight() const;
-    bool handleMouse(QEvent* event);
+    bool handleScroll(QScrollEvent* event);
     bool handleWheel(QEvent* event);
+    bool dragging() const;
 
     QPointer<QAbstractScrollArea> area_;
     QPointer<QWidget> viewport_;  // the area's viewport when attached
@@ -114,9 +119,8 @@ private:
     bool applying_ = false;
     QVariantAnimation slide_;
 
-    bool dragging_ = false;
-    bool pulling_ = false;
-    qreal pressY_ = 0;
+    // The scroller's overshoot past the top is being shown as the pull.
+    bool overshooting_ = false;
     QTimer wheelRelease_;
 };
 

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include "kit/DragScrolling.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
 
@@ -30,7 +31,7 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DragScrolling::enable(this);
     connect(this, &QTextBrowser::anchorClicked, this, &WebView::follow);
 }
 

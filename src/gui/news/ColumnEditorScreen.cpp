@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Style.h"
@@ -109,19 +110,13 @@ private:
 };
 
 // The list in reordering mode: a press on a handle picks the row up, the drag shows where it
-// would go, the release drops it there.
-class ColumnEditorScreen::List : public QListView {
+// would go, the release drops it there. A drag anywhere else scrolls the list.
+class ColumnEditorScreen::List : public ListView {
 public:
     List(Model* model, std::function<void(Place, Place)> drop, QWidget* parent)
-            : QListView(parent), model_(model), drop_(std::move(drop)), line_(new QWidget(viewport())) {
+            : ListView(parent), model_(model), drop_(std::move(drop)), line_(new QWidget(viewport())) {
         setModel(model);
         setItemDelegate(new RowPainter(this));
-        setSelectionMode(NoSelection);
-        setEditTriggers(NoEditTriggers);
-        setFrameShape(NoFrame);
-        setUniformItemSizes(false);
-        setVerticalScrollMode(ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         line_->setAutoFillBackground(true);
         QPalette palette = line_->palette();
         palette.setColor(QPalette::Window, Style::orange());
@@ -132,18 +127,24 @@ public:
     QRect rectOf(int section, int row) const { return visualRect(model_->index(model_->firstRowOf(section) + row)); }
 
 protected:
+    bool viewportEvent(QEvent* e) override {
+        // The list does not scroll from a handle: a drag there moves the row.
+        if (e->type() == QEvent::ScrollPrepare && onHandle(static_cast<QScrollPrepareEvent*>(e)->startPos().toPoint())) {
+            e->ignore();
+            return true;
+        }
+        return ListView::viewportEvent(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
-        const QModelIndex index = indexAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && index.data(MovableRole).toBool() &&
-            handleIn(visualRect(index)).contains(e->position().toPoint())) {
-            dragged_ = model_->placeOf(index.row());
+        if (e->button() == Qt::LeftButton && onHandle(e->position().toPoint())) {
+            dragged_ = model_->placeOf(indexAt(e->position().toPoint()).row());
             showDropLine(e->position().toPoint());
             return;
         }
-        QListView::mousePressEvent(e);
+        ListView::mousePressEvent(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (!dragged_) return QListView::mouseMoveEvent(e);
+        if (!dragged_) return ListView::mouseMoveEvent(e);
         const int y = e->position().toPoint().y();
         if (y < kAutoScrollEdge) verticalScrollBar()->setValue(verticalScrollBar()->value() - kAutoScrollStep);
         if (y > viewport()->height() - kAutoScrollEdge)
@@ -151,7 +152,7 @@ protected:
         showDropLine(e->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (!dragged_) return QListView::mouseReleaseEvent(e);
+        if (!dragged_) return ListView::mouseReleaseEvent(e);
         const Place from = *dragged_;
         const Place to = proposedPlace(e->position().toPoint());
         dragged_.reset();
@@ -160,6 +161,10 @@ protected:
     }
 
 private:
+    bool onHandle(QPoint point) const {
+        const QModelIndex index = indexAt(point);
+        return index.data(MovableRole).toBool() && handleIn(visualRect(index)).contains(point);
+    }
     // The place a drop at `point` asks for; the editor decides where it lands.
     Place proposedPlace(QPoint point) const {
         const QModelIndex index = indexAt(QPoint(viewport()->width() / 2, point.y()));

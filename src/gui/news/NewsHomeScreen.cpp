@@ -4,6 +4,7 @@
 #include "api/StoredAnswer.h"
 #include "kit/CentreLabel.h"
 #include "kit/ColumnTabStrip.h"
+#include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PullToRefresh.h"
@@ -20,7 +21,6 @@
 #include "platform/NetworkActivity.h"
 
 #include <QLabel>
-#include <QListView>
 
 #include <thread>
 
@@ -104,15 +104,9 @@ void NewsHomeScreen::viewDidLoad() {
     download_ = std::make_unique<ql::OfflineDownload>(std::move(hooks));
 
     // 2. The headline column's list.
-    list_ = new QListView(this);
+    list_ = new ListView(this);
     list_->setObjectName("newsList");
     list_->setGeometry(0, 39, Style::kScreenWidth, Style::kScreenHeight - 154);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setUniformItemSizes(false);
     model_ = new NewsHomeModel(list_);
     list_->setModel(model_);
     list_->setItemDelegate(new NewsHomeRows(list_));

@@ -22,7 +22,6 @@
 #include <vector>
 
 class QLabel;
-class QListView;
 
 namespace ql {
 class OfflineDownload;
@@ -31,6 +30,7 @@ class OfflineDownload;
 namespace qlgui {
 
 class ColumnTabStrip;
+class ListView;
 class NewsListScreen;
 class NewsHomeModel;
 class PullToRefresh;
@@ -75,7 +75,7 @@ public:
     const std::vector<ql::NewsItem>& headlineNews() const { return headlineNews_; }
     const std::vector<ql::Lesson>& teaserLessons() const { return teaserLessons_; }
     ColumnTabStrip* strip() const { return strip_; }
-    QListView* listView() const { return list_; }
+    ListView* listView() const { return list_; }
     NewsHomeModel* model() const { return model_; }
     PullToRefresh* pullToRefresh() const { return pull_; }
     QLabel* emptyLabel() const { return emptyLabel_; }
@@ -112,7 +112,7 @@ private:
     std::map<List, std::shared_ptr<ql::ApiRequest>> requests_;
 
     ColumnTabStrip* strip_ = nullptr;
-    QListView* list_ = nullptr;
+    ListView* list_ = nullptr;
     NewsHomeModel* model_ = nullptr;
     PullToRefresh* pull_ = nullptr;
     QLabel* emptyLabel_ = nullptr;

@@ -6,7 +6,7 @@
 
 #include "api/StoredAnswer.h"
 #include "kit/CentreLabel.h"
-#include "kit/ListFooter.h"
+#include "kit/ListView.h"
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
@@ -23,17 +23,10 @@ constexpr int kPullHeight = 52;
 // The background picture of a list that has one reaches under the tab bar.
 constexpr int kBackgroundHeight = Style::kScreenHeight - 113;
 
-// The list with room for the loading footer under its rows.
-class ColumnListView : public QListView {
-public:
-    using QListView::QListView;
-    using QListView::setViewportMargins;
-};
-
 }  // namespace
 
 NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
-        : Screen(parent), traits_(std::move(traits)), list_(new ColumnListView(this)), model_(new NewsListModel(this)) {
+        : Screen(parent), traits_(std::move(traits)), list_(new ListView(this)), model_(new NewsListModel(this)) {
     resize(Style::kScreenWidth, kListHeight);
     setPageName(traits_.pageName);
     list_->setModel(model_);
@@ -43,23 +36,12 @@ NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
     row.lineInset = 22;
     row.lineBottom = 68;
     list_->setItemDelegate(new NewsRow(row, list_));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Rows are laid out for the full width, as on the phone, where the list shows no bar.
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setUniformItemSizes(true);
-    QPalette palette = list_->viewport()->palette();
     if (traits_.background.isEmpty())
-        palette.setColor(QPalette::Base, Qt::white);
+        list_->setBackground(Qt::white);
     else
-        palette.setBrush(QPalette::Base, QBrush(Pictures::scaled(traits_.background, {Style::kScreenWidth, kBackgroundHeight})));
-    list_->viewport()->setPalette(palette);
-    list_->setPalette(palette);
+        list_->setBackground(Pictures::scaled(traits_.background, {Style::kScreenWidth, kBackgroundHeight}));
 
-    footer_ = new ListFooter(list_);
     PullToRefreshOptions pull;
     pull.threshold = kPullHeight;
     pull.refreshingHeight = kPullHeight;
@@ -82,6 +64,8 @@ NewsListScreen::~NewsListScreen() {
     // A province list is discarded while it is on screen.
     if (appeared_) viewWillDisappear();
 }
+
+ListFooter* NewsListScreen::footer() const { return list_->footer(); }
 
 void NewsListScreen::setConsulttypeid(const QString& typeId) {
     consulttypeid_ = typeId;
@@ -106,10 +90,7 @@ void NewsListScreen::hideEvent(QHideEvent* event) {
     }
 }
 
-void NewsListScreen::resizeEvent(QResizeEvent*) {
-    list_->setGeometry(rect());
-    setFooterLoading(footer_->isLoading());
-}
+void NewsListScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
 
 void NewsListScreen::build() {
     built_ = true;
@@ -169,7 +150,7 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
         empty_ = makeCentreLabel(this, traits_.emptyText);
     }
     // After the rows are in: hiding the footer scrolls the list, which looks at its last row.
-    setFooterLoading(false);
+    list_->setFooterLoading(false);
     QTimer::singleShot(0, this, [this] { checkLastRow(); });
 }
 
@@ -178,7 +159,7 @@ void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& err
     if (error) ql::NetworkActivity::off();
     replacesStored_ = false;
     storedFrom_ = -1;
-    setFooterLoading(false);
+    list_->setFooterLoading(false);
     OverlayNotice::show(this, traits_.failureText, 1, true);
 }
 
@@ -202,19 +183,10 @@ void NewsListScreen::checkLastRow() {
 }
 
 void NewsListScreen::lastRowShown() {
-    if (pager_.page() < 2) return setFooterLoading(false);
+    if (pager_.page() < 2) return list_->setFooterLoading(false);
     if (isLoading()) return;
-    setFooterLoading(true);
+    list_->setFooterLoading(true);
     load();
-}
-
-void NewsListScreen::setFooterLoading(bool loading) {
-    static_cast<ColumnListView*>(list_)->setViewportMargins(0, 0, 0, loading ? ListFooter::kHeight : 0);
-    footer_->setGeometry(0, list_->height() - ListFooter::kHeight, list_->width(), ListFooter::kHeight);
-    if (loading)
-        footer_->start();
-    else
-        footer_->stop();
 }
 
 }  // namespace qlgui

@@ -7,7 +7,6 @@
 // its page views itself as it is shown and hidden: a holder does not forward the hooks.
 
 #include <QLabel>
-#include <QListView>
 #include <QString>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 namespace qlgui {
 
 class ListFooter;
+class ListView;
 class NewsListModel;
 class PullToRefresh;
 
@@ -45,8 +45,8 @@ public:
     int page() const { return pager_.page(); }
     bool isBuilt() const { return built_; }
     bool isLoading() const { return request_ && request_->isLoading(); }
-    QListView* listView() const { return list_; }
-    ListFooter* footer() const { return footer_; }
+    ListView* listView() const { return list_; }
+    ListFooter* footer() const;
     PullToRefresh* pullToRefresh() const { return pull_; }
     // The label of an empty list, or null.
     QLabel* emptyLabel() const { return empty_; }
@@ -82,7 +82,6 @@ private:
     void refreshNow();
     void checkLastRow();
     void lastRowShown();
-    void setFooterLoading(bool loading);
 
     Traits traits_;
     QString consulttypeid_;
@@ -95,9 +94,8 @@ private:
     bool appeared_ = false;
     std::shared_ptr<ql::ApiRequest> request_;
 
-    QListView* list_;
+    ListView* list_;
     NewsListModel* model_;
-    ListFooter* footer_;
     PullToRefresh* pull_;
     QLabel* empty_ = nullptr;
     QTimer refreshWait_;

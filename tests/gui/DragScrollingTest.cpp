@@ -1,0 +1,147 @@
+// Lists that scroll as on a phone, offscreen: a drag scrolls and never taps, a tap still taps, a
+// flick glides on, a pull past the top refreshes and the header never lets the screen behind
+// the list show through.
+
+#include "GuiGestures.h"
+#include "GuiWait.h"
+#include "kit/Animations.h"
+#include "kit/DragScrolling.h"
+#include "kit/ListFooter.h"
+#include "kit/ListView.h"
+#include "kit/PullToRefresh.h"
+
+#include <QScrollBar>
+#include <QScroller>
+#include <QSignalSpy>
+#include <QStringListModel>
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+
+namespace {
+
+class DragScrollingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Animations::setEnabled(false);
+        // A red screen behind the list, to see whether anything of it shows through.
+        screen.resize(320, 480);
+        screen.setAutoFillBackground(true);
+        QPalette red = screen.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        screen.setPalette(red);
+        list = new ListView(&screen);
+        list->setGeometry(0, 40, 320, 400);
+        list->setBackground(Qt::white);
+        QStringList rows;
+        for (int i = 0; i < 60; ++i) rows << QStringLiteral("第%1行").arg(i);
+        model.setStringList(rows);
+        list->setModel(&model);
+        screen.show();
+    }
+    QWidget* rows() const { return list->viewport(); }
+    int scrolled() const { return list->verticalScrollBar()->value(); }
+    bool settled() const { return DragScrolling::scrollerOf(list)->state() == QScroller::Inactive; }
+    // The colour at a point of the list, as drawn on the screen.
+    QColor drawnAt(QPoint inList) { return screen.grab().toImage().pixelColor(list->mapTo(&screen, inList)); }
+
+    QWidget screen;
+    QStringListModel model;
+    ListView* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DragScrollingTest, ADragScrollsWithoutTappingAndATapStillTaps) {
+    QSignalSpy taps(list, &QAbstractItemView::clicked);
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    qltest::drag(rows(), QPoint(160, 300), QPoint(160, 50));
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_GT(scrolled(), 150);
+    EXPECT_TRUE(taps.isEmpty());
+
+    const int before = scrolled();
+    const QModelIndex under = list->indexAt(QPoint(160, 100));
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(160, 100));
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.front().front().toModelIndex(), under);
+    EXPECT_EQ(scrolled(), before);
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+
+    // Back down past the top: the list springs back to its first row.
+    qltest::drag(rows(), QPoint(160, 50), QPoint(160, 390));
+    ASSERT_TRUE(qltest::runUntil([&] { return settled() && scrolled() == 0; }));
+    EXPECT_EQ(list->viewport()->y(), 0);
+    EXPECT_TRUE(taps.size() == 1);
+}
+
+TEST_F(DragScrollingTest, AFingerOnATouchScreenDragsToo) {
+    static QPointingDevice* screenDevice = QTest::createTouchDevice();
+    const QPoint from(160, 300);
+    QTest::touchEvent(rows(), screenDevice).press(0, from, rows());
+    for (int i = 1; i <= 10; ++i) {
+        qltest::gestureTime(20);
+        QTest::touchEvent(rows(), screenDevice).move(0, from - QPoint(0, 25 * i), rows());
+    }
+    qltest::gestureTime(120);
+    QTest::touchEvent(rows(), screenDevice).release(0, from - QPoint(0, 250), rows());
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_GT(scrolled(), 150);
+}
+
+TEST_F(DragScrollingTest, AFlickGlidesOnAfterTheFingerLeaves) {
+    qltest::flick(rows(), QPoint(160, 350), QPoint(160, 150));
+    const int released = scrolled();
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_GT(scrolled(), released + 50);
+}
+
+TEST_F(DragScrollingTest, PullingPastTheTopRefreshesOnTheListsBackground) {
+    auto* pull = new PullToRefresh(list);
+    QSignalSpy refreshes(pull, &PullToRefresh::refreshRequested);
+
+    // The pull is held with the finger down: the header shows in the gap, on white.
+    qltest::dragAndHold(rows(), QPoint(160, 20), QPoint(160, 260));
+    EXPECT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
+    EXPECT_GE(pull->pullDistance(), 65);
+    EXPECT_EQ(list->viewport()->y(), pull->pullDistance());
+    EXPECT_EQ(drawnAt(QPoint(300, 5)), QColor(Qt::white));
+    qltest::lift(rows(), QPoint(160, 260));
+
+    EXPECT_EQ(refreshes.size(), 1);
+    EXPECT_EQ(pull->state(), PullToRefresh::State::Refreshing);
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_EQ(pull->pullDistance(), 65) << "the header stays open while the scroller springs back";
+    pull->finishRefreshing();
+    EXPECT_EQ(list->viewport()->y(), 0);
+
+    // A pull taken back below the threshold before letting go, and a short one, only spring back.
+    for (int back : {40, 0}) {
+        qltest::dragAndHold(rows(), QPoint(160, 20), QPoint(160, 260));
+        ASSERT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
+        qltest::moveHeld(rows(), QPoint(160, 260), QPoint(160, 60 + back), 5);
+        EXPECT_EQ(pull->state(), PullToRefresh::State::Pulling);
+        qltest::lift(rows(), QPoint(160, 60 + back));
+        ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+        EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
+        EXPECT_EQ(list->viewport()->y(), 0);
+    }
+    // While a refresh runs, a drag is the list's own and starts no other.
+    pull->beginRefreshing();
+    qltest::drag(rows(), QPoint(160, 20), QPoint(160, 260));
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_EQ(pull->pullDistance(), 65);
+    EXPECT_EQ(refreshes.size(), 2);
+}
+
+TEST_F(DragScrollingTest, TheFooterShowsTheListsBackground) {
+    list->setBackground(Qt::blue);
+    list->setFooterLoading(true);
+    ASSERT_TRUE(list->footer()->isVisible());
+    EXPECT_EQ(drawnAt(QPoint(20, list->height() - 5)), QColor(Qt::blue));
+    list->setFooterLoading(false);
+    EXPECT_FALSE(list->footer()->isVisible());
+}
