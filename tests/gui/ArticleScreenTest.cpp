@@ -6,18 +6,22 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
 #include <memory>
 
+#include "GuiGestures.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
 #include "kit/Alert.h"
+#include "kit/DragScrolling.h"
 #include "kit/ImageLoader.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
@@ -123,6 +127,11 @@ TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithou
     EXPECT_GT(laid.width(), 1);
     EXPECT_LE(laid.deviceIndependentSize().width(), web->viewport()->width());
     EXPECT_GT(web->document()->size().height(), heightWithoutPicture + 100) << "the page was laid out again";
+
+    // The page scrolls by dragging.
+    qltest::drag(web->viewport(), QPoint(160, 450), QPoint(160, 150));
+    ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(web)->state() == QScroller::Inactive; }));
+    EXPECT_GT(web->verticalScrollBar()->value(), 200);
 
     // Opened again: straight from the stored answer, before any event runs, and nothing is sent.
     qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());

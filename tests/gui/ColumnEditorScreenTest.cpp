@@ -1,8 +1,10 @@
 // The column subscription editor, offscreen: drags with the mouse, the fixed rows, the files
 // written after each move and the delegate told.
 
+#include "GuiGestures.h"
 #include "GuiWait.h"
 #include "TestSupport.h"
+#include "kit/DragScrolling.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "news/ColumnFiles.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QScroller>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +133,25 @@ TEST_F(Editor, DragsWriteTheFilesAndTellTheHome) {
     }
     EXPECT_TRUE(editor->moveRow(1, 0, 0, 3));
     EXPECT_EQ(file(ql::ColumnFiles::kSubscribed).at(3), "时政");
+}
+
+TEST_F(Editor, OffTheHandlesADragScrollsTheList) {
+    // More columns than the screen holds.
+    ql::ColumnFiles::write(ql::ColumnFiles::kOthers, {"北京", "天津", "上海", "重庆", "河北", "辽宁", "吉林", "黑龙江",
+                                                      "江苏", "浙江", "安徽", "福建", "江西", "山东", "山西"});
+    stack->pop(false);
+    editor = new ColumnEditorScreen;
+    editor->setDelegate(&home);
+    stack->push(editor, false);
+    QListView* list = editor->listView();
+    const QRect row = editor->rowRect(1, 3);
+    qltest::drag(list->viewport(), QPoint(60, row.center().y()), QPoint(60, row.center().y() - 200));
+    ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(list)->state() == QScroller::Inactive; }));
+    EXPECT_GT(list->verticalScrollBar()->value(), 100);
+    EXPECT_TRUE(home.names.empty()) << "no row moved";
+    // From a handle a drag still moves the row, and the list stays where it is.
+    const int scrolled = list->verticalScrollBar()->value();
+    qltest::drag(list->viewport(), editor->handleRect(1, 5).center(), editor->rowRect(1, 4).center(), 4);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(file(ql::ColumnFiles::kOthers).at(4), "辽宁");
 }

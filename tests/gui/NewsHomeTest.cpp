@@ -1,6 +1,7 @@
 // The news home against qinglan-service, offscreen: its cached-first lists, the slider, the
 // empty-list label, the columns laid over it, the column editor's hand-back and the refresh.
 
+#include "GuiGestures.h"
 #include "GuiWait.h"
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
@@ -12,6 +13,7 @@
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/ColumnTabStrip.h"
+#include "kit/DragScrolling.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
@@ -31,6 +33,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QScroller>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -210,13 +214,23 @@ TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
     EXPECT_NE(home()->openUrl().find("typeid[]=1839&"), std::string::npos);
 }
 
-TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticle) {
+TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticleAndDragsOpenNothing) {
     launch();
     ASSERT_TRUE(qltest::runUntil([&] {
         return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3;
     }, 10000));
     auto* stack = app->navigationStack();
     auto opened = [&]() { return qobject_cast<ArticleScreen*>(stack->topScreen()); };
+
+    // A drag up the list, from the slider as from a row, scrolls it and opens nothing.
+    ListView* home_list = home()->listView();
+    for (const int from : {80, 400}) {
+        home_list->scrollToTop();
+        qltest::drag(home_list->viewport(), QPoint(160, from), QPoint(160, from - 80));
+        ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(home_list)->state() == QScroller::Inactive; }));
+        EXPECT_GT(home_list->verticalScrollBar()->value(), 40) << from;
+        EXPECT_FALSE(opened()) << from;
+    }
 
     // A news row opens under the article's own column, with its absolute date.
     const auto& item = home()->recommendedNews()[1];

@@ -1,10 +1,12 @@
 // The column lists over the news home, against qinglan-service, offscreen: paging and refresh,
 // the stored first page shown first, the empty province and the failures.
 
+#include "GuiGestures.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "kit/ListFooter.h"
+#include "kit/DragScrolling.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
@@ -16,6 +18,7 @@
 #include "platform/SandboxPaths.h"
 
 #include <QScrollBar>
+#include <QScroller>
 #include <QTest>
 
 #include <set>
@@ -182,6 +185,47 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
         auto* notice = OverlayNotice::visible(list);
         EXPECT_EQ(notice ? notice->text().toStdString() : "", c.notice ? c.notice : "");
         EXPECT_EQ(list->records().empty(), c.label || c.notice) << c.typeId;
+        delete list;
+    }
+}
+
+TEST_F(NewsLists, DragsScrollOnlyTapsOpenAndTheHomeNeverShowsThrough) {
+    // The home behind the lists is red, to see whether any of it shows through them.
+    home->setAutoFillBackground(true);
+    QPalette red = home->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    home->setPalette(red);
+    control("/control/news", {{"pageSize", 10}});
+    auto drawnAt = [&](NewsListScreen* list, QPoint inList) {
+        return home->grab().toImage().pixelColor(list->listView()->mapTo(home, inList));
+    };
+    for (const bool province : {false, true}) {
+        NewsListScreen* list = province ? static_cast<NewsListScreen*>(open<ProvinceNewsScreen>("1831"))
+                                        : open<ColumnNewsScreen>("1826");
+        ASSERT_TRUE(qltest::runUntil([&] { return !list->records().empty() && settled(list); }, 10000));
+        // A province has a few notices only: a shorter screen cannot show them all.
+        list->resize(Style::kScreenWidth, 250);
+        ListView* view = list->listView();
+        const QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_TRUE(qltest::runUntil([&] { return bar->maximum() > 50; })) << list->records().size();
+        qltest::drag(view->viewport(), QPoint(160, 230), QPoint(160, 30));
+        ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(view)->state() == QScroller::Inactive; }));
+        EXPECT_GE(bar->value(), std::min(150, bar->maximum())) << province;
+        EXPECT_GT(bar->value(), 0) << province;
+        EXPECT_EQ(stack->topScreen(), home) << "a drag opens nothing";
+
+        // The refresh header and the loading footer show the list, not the home.
+        view->scrollToTop();
+        list->pullToRefresh()->simulatePull(40);
+        EXPECT_NE(drawnAt(list, QPoint(300, 10)), QColor(Qt::red)) << province;
+        list->pullToRefresh()->simulatePull(0);
+        view->setFooterLoading(true);
+        EXPECT_NE(drawnAt(list, QPoint(10, view->height() - 10)), QColor(Qt::red)) << province;
+        view->setFooterLoading(false);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        EXPECT_NE(stack->topScreen(), home) << "a tap opens the article";
+        stack->pop(false);
         delete list;
     }
 }
