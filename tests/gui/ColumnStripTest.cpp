@@ -71,23 +71,27 @@ TEST(ColumnTabStripTest, NewColumnsKeepTheChosenNameOrFallBackToTheFirst) {
         int chosen;
         QStringList after;
         int expected;
+        bool fellBack;  // the chosen column went away
     };
     const Case cases[] = {
-            {"name moved", {"头条", "国考", "北京"}, 2, {"头条", "北京", "国考"}, 1},
-            {"name kept, others added", {"头条", "国考"}, 1, {"头条", "天津", "上海", "国考"}, 3},
-            {"name removed", {"头条", "国考", "北京"}, 2, {"头条", "国考"}, 0},
-            {"emptied", {"头条", "国考"}, 1, {}, -1},
-            {"from empty", {}, -1, {"头条", "国考"}, 0},
+            {"name moved", {"头条", "国考", "北京"}, 2, {"头条", "北京", "国考"}, 1, false},
+            {"name kept, others added", {"头条", "国考"}, 1, {"头条", "天津", "上海", "国考"}, 3, false},
+            {"name removed", {"头条", "国考", "北京"}, 2, {"头条", "国考"}, 0, true},
+            {"emptied", {"头条", "国考"}, 1, {}, -1, false},
+            {"from empty", {}, -1, {"头条", "国考"}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Strip f(c.before);
         if (c.chosen >= 0) f.strip.selectTab(c.chosen, false);
         QSignalSpy chosen(&f.strip, &ColumnTabStrip::tabSelected);
+        QSignalSpy fellBack(&f.strip, &ColumnTabStrip::selectionFellBack);
         f.strip.setColumns(c.after);
         EXPECT_EQ(f.strip.columns(), c.after);
         EXPECT_EQ(f.strip.selectedIndex(), c.expected);
         EXPECT_TRUE(chosen.isEmpty()) << "reloading the tabs is not a user's choice";
+        ASSERT_EQ(fellBack.size(), c.fellBack ? 1 : 0);
+        if (c.fellBack) EXPECT_EQ(fellBack.front().front().toInt(), c.expected);
     }
 }
 

@@ -208,6 +208,16 @@ TEST_F(NewsHome, TheEditorChangesTheStripButNotTheRecommendedColumns) {
     EXPECT_EQ(home()->strip()->columns(), home()->names());
     EXPECT_EQ(home()->openUrl(), openUrl);
 
+    // The column on screen unsubscribed: the strip and the screen both go back to 头条.
+    auto shownAt = [&](QPoint p) { return home()->childAt(p); };
+    const QPoint middle(160, 200);
+    home()->chooseColumn(home()->names().indexOf("时政"));
+    ASSERT_TRUE(home()->columnScreen(Column::CurrentAffairs));
+    ASSERT_TRUE(home()->columnScreen(Column::CurrentAffairs)->isAncestorOf(shownAt(middle)));
+    ASSERT_TRUE(editor->moveRow(0, static_cast<int>(home()->names().indexOf("时政")), 1, 0));
+    EXPECT_EQ(home()->strip()->selectedIndex(), 0);
+    EXPECT_TRUE(home()->listView()->isAncestorOf(shownAt(middle)));
+
     // After a restart the strip and the recommended list both follow the files.
     relaunch();
     EXPECT_EQ(home()->names().mid(0, 2), (QStringList{"头条", "天津"}));

@@ -112,6 +112,7 @@ void ColumnTabStrip::setColumns(const QStringList& names) {
     names_ = names;
     layoutTabs();
     int keep = chosen.isNull() ? -1 : static_cast<int>(names_.indexOf(chosen));
+    const bool fellBack = keep < 0 && !chosen.isNull() && !names_.isEmpty();
     if (keep < 0) keep = names_.isEmpty() ? -1 : 0;
     selected_ = keep;
     markerSlide_.stop();
@@ -120,6 +121,7 @@ void ColumnTabStrip::setColumns(const QStringList& names) {
     setScrollOffset(offset_);  // the new tabs may be narrower
     if (selected_ >= 0) scrollIntoView(selected_, false);
     update();
+    if (fellBack) emit selectionFellBack(selected_);
 }
 
 void ColumnTabStrip::selectTab(int index, bool animated) {

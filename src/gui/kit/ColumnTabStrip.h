@@ -24,7 +24,8 @@ public:
     explicit ColumnTabStrip(QWidget* parent = nullptr);
 
     // Replaces the tabs. The chosen column stays chosen when its name is still there (at its new
-    // position); otherwise the first tab is chosen (none when the list is empty). Signals nothing.
+    // position); otherwise the first tab is chosen (none when the list is empty) and
+    // selectionFellBack() says so.
     void setColumns(const QStringList& names);
     QStringList columns() const { return names_; }
 
@@ -57,6 +58,8 @@ signals:
     // The user tapped the tab at `index` (also when it was already chosen).
     void tabSelected(int index);
     void editRequested();
+    // setColumns() took the chosen column away and chose the tab at `index` instead.
+    void selectionFellBack(int index);
 
 protected:
     bool event(QEvent*) override;

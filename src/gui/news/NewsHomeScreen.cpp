@@ -137,6 +137,8 @@ void NewsHomeScreen::viewDidLoad() {
     strip_->setColumns(names_);
     strip_->selectTab(0, false);
     connect(strip_, &ColumnTabStrip::tabSelected, this, [this](int index) { chooseColumn(index); });
+    // The column on screen was unsubscribed: the screen follows the strip to its first column.
+    connect(strip_, &ColumnTabStrip::selectionFellBack, this, [this](int index) { chooseColumn(index); });
     connect(strip_, &ColumnTabStrip::editRequested, this, [this] {
         auto* editor = new ColumnEditorScreen();
         editor->setDelegate(this);
