@@ -226,9 +226,14 @@ TEST_F(MainFrameTest, VersionCheckAtStartAndOfflineWarning) {
 
     config.network = "wifi";
     ql::AppConfig::setCurrent(config);
+    // The dimming covers the whole frame, down to the bottom of the tab bar.
+    const QPoint bottom(100, main()->height() - 2);
+    const QColor lit = main()->grab().toImage().pixelColor(bottom);
+    ASSERT_GT(lit.lightness(), 20);
     main()->downloadForOffline();
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(main()->isDimmed());
+    EXPECT_LT(main()->grab().toImage().pixelColor(bottom).lightness(), lit.lightness() / 2);
     ASSERT_TRUE(waitFor([&] { return !main()->isDimmed(); }));
 }
 

@@ -135,7 +135,8 @@ MainFrame::~MainFrame() {
 void MainFrame::resizeEvent(QResizeEvent* event) {
     NavBarScreen::resizeEvent(event);
     tabs_->setGeometry(rect());
-    mask_->setGeometry(0, 0, 320, 480);
+    // The whole frame, tab bar included, on a screen of any height.
+    mask_->setGeometry(rect());
     // The buttons sit over the tab bar, 42 × 42 at fixed places along it: at y = screen height
     // − 106 in a frame that ends at the bottom of the screen, which is 7 points into the bar.
     constexpr int frameHeight = Style::kScreenHeight - Style::kStatusBarHeight - Style::kNavBarHeight;
