@@ -125,6 +125,51 @@ TEST(OverlayNoticeTest, ShowsAfterItsDelayAndGoesAfterItsTime) {
     EXPECT_FALSE(sticky);
 }
 
+TEST(OverlayNoticeTest, NoticesOfAWindowTakeTurnsAndTheSameTextReplaces) {
+    QWidget window;
+    window.resize(320, 480);
+    auto* home = new QWidget(&window);
+    auto* column = new QWidget(&window);
+    window.show();
+    auto shown = [&] {
+        QStringList texts;
+        for (QWidget* over : {home, column})
+            if (OverlayNotice* n = OverlayNotice::visible(over)) texts << n->text();
+        return texts;
+    };
+
+    // Raised together at start, over different views of one window: one shows, the others wait.
+    const QString failed = QStringLiteral("数据更新异常"), noVideo = QStringLiteral("该视频还没有数据!"),
+                  stale = QStringLiteral("数据更新失败");
+    QPointer<OverlayNotice> first = OverlayNotice::show(home, failed, 0.2, true);
+    QPointer<OverlayNotice> waiting = OverlayNotice::show(home, noVideo, 0.2);
+    QPointer<OverlayNotice> other = OverlayNotice::show(column, stale, 0.2, true);
+    EXPECT_EQ(shown(), QStringList{failed});
+
+    // The same text again takes the place of the one showing, or of the one waiting.
+    QPointer<OverlayNotice> again = OverlayNotice::show(home, failed, 0.2, true);
+    QPointer<OverlayNotice> waitingAgain = OverlayNotice::show(home, noVideo, 0.2);
+    qltest::flushDeletes();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(OverlayNotice::visible(home), again.data());
+
+    ASSERT_TRUE(qltest::runUntil([&] { return shown() == QStringList{noVideo}; }));
+    EXPECT_FALSE(again);
+    ASSERT_TRUE(qltest::runUntil([&] { return shown() == QStringList{stale}; }));
+    EXPECT_FALSE(waitingAgain);
+    ASSERT_TRUE(qltest::runUntil([&] { return other.isNull(); }));
+    EXPECT_TRUE(shown().isEmpty());
+
+    // A view taken away with its notice on screen lets the next one show.
+    auto* gone = new QWidget(&window);
+    OverlayNotice::show(gone, QStringLiteral("正在提交"), 0);
+    QPointer<OverlayNotice> after = OverlayNotice::show(home, QStringLiteral("已添加到下载列表"), 0.2);
+    EXPECT_TRUE(after->isHidden());
+    delete gone;
+    EXPECT_TRUE(qltest::runUntil([&] { return after && OverlayNotice::visible(home) == after.data(); }));
+}
+
 class CountingScreen : public Screen {
 public:
     int appeared = 0, disappeared = 0;

@@ -18,55 +18,104 @@ constexpr int kMaxTextWidth = 220;
 int toMs(double seconds) { return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0)); }
 }  // namespace
 
-OverlayNotice::OverlayNotice(QWidget* over, const QString& text, bool orange)
-        : QWidget(over), text_(text), orange_(orange) {
+OverlayNotice::OverlayNotice(QWidget* over, const QString& text, bool orange, int stayMs)
+        : QWidget(over), text_(text), orange_(orange), stayMs_(stayMs), window_(over->window()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(Style::font(15, true));
     setGeometry(over->rect());
+    hide();
     over->installEventFilter(this);
     showTimer_.setSingleShot(true);
     hideTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &OverlayNotice::arrive);
     connect(&hideTimer_, &QTimer::timeout, this, &OverlayNotice::close);
+}
+
+OverlayNotice::~OverlayNotice() {
+    // Taken away with the view it showed over: the next one in the window gets its turn.
+    if (state_ == State::Showing && window_)
+        QTimer::singleShot(0, window_.data(), [window = window_] { showNextIn(window); });
 }
 
 OverlayNotice* OverlayNotice::show(QWidget* over, const QString& text, double seconds, bool orangeCustomView,
                                    double delaySeconds) {
     if (!over) return nullptr;
-    auto* notice = new OverlayNotice(over, text, orangeCustomView);
-    const int stayMs = toMs(seconds);
-    auto appear = [notice, stayMs] {
-        notice->QWidget::show();
-        notice->raise();
-        if (stayMs > 0) notice->hideTimer_.start(stayMs);
-    };
+    auto* notice = new OverlayNotice(over, text, orangeCustomView, toMs(seconds));
     const int delayMs = toMs(delaySeconds);
-    if (delayMs > 0) {
-        notice->hide();
-        connect(&notice->showTimer_, &QTimer::timeout, notice, appear);
+    if (delayMs > 0)
         notice->showTimer_.start(delayMs);
-    } else {
-        appear();
-    }
+    else
+        notice->arrive();
     return notice;
+}
+
+QList<OverlayNotice*> OverlayNotice::noticesIn(QWidget* window) {
+    QList<OverlayNotice*> out;
+    if (!window) return out;
+    for (auto* n : window->findChildren<OverlayNotice*>())
+        if (n->state_ != State::Closed) out << n;
+    return out;
+}
+
+void OverlayNotice::arrive() {
+    static quint64 arrivals = 0;
+    order_ = ++arrivals;
+    bool busy = false;
+    for (OverlayNotice* other : noticesIn(window_)) {
+        if (other == this || other->state_ == State::Delayed) continue;
+        if (other->text_ == text_) {
+            // The same words again: this one stands in the other's place, showing or waiting.
+            const bool wasShowing = other->state_ == State::Showing;
+            order_ = other->order_;
+            other->state_ = State::Closed;
+            other->hide();
+            other->deleteLater();
+            if (wasShowing) return appear();
+            state_ = State::Waiting;
+            return;
+        }
+        busy = busy || other->state_ == State::Showing;
+    }
+    if (busy)
+        state_ = State::Waiting;
+    else
+        appear();
+}
+
+void OverlayNotice::appear() {
+    state_ = State::Showing;
+    QWidget::show();
+    raise();
+    if (stayMs_ > 0) hideTimer_.start(stayMs_);
+}
+
+void OverlayNotice::showNextIn(QWidget* window) {
+    OverlayNotice* next = nullptr;
+    for (OverlayNotice* n : noticesIn(window)) {
+        if (n->state_ == State::Showing) return;
+        if (n->state_ == State::Waiting && (!next || n->order_ < next->order_)) next = n;
+    }
+    if (next) next->appear();
 }
 
 OverlayNotice* OverlayNotice::visible(QWidget* over) {
     if (!over) return nullptr;
-    const QObjectList& kids = over->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        auto* n = qobject_cast<OverlayNotice*>(*it);
-        if (n && !n->closed_ && !n->isHidden()) return n;
+    for (QObject* kid : over->children()) {
+        auto* n = qobject_cast<OverlayNotice*>(kid);
+        if (n && n->state_ == State::Showing) return n;
     }
     return nullptr;
 }
 
 void OverlayNotice::close() {
-    if (closed_) return;
-    closed_ = true;
+    if (state_ == State::Closed) return;
+    const bool wasShowing = state_ == State::Showing;
+    state_ = State::Closed;
     showTimer_.stop();
     hideTimer_.stop();
     hide();
     deleteLater();
+    if (wasShowing) showNextIn(window_);
 }
 
 bool OverlayNotice::eventFilter(QObject* watched, QEvent* event) {
