@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace ql;
 
 TEST(ClockTexts, RelativeStudyTime) {
@@ -44,8 +50,38 @@ TEST(NewsItem, PublicationTimeTexts) {
         item.classTimeLength = std::to_string(now - c.ago);
         EXPECT_EQ(item.timestampAt(now), c.text) << c.ago;
     }
-    NewsItem old;
-    old.classTimeLength = std::to_string(now - 29 * 86400);
-    EXPECT_EQ(old.timestampAt(now), old.absoluteTime());
-    EXPECT_FALSE(old.absoluteTime().empty());
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            setenv(name, value, 1);
+        }
+        tzset();
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        tzset();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(NewsItem, OldDatesAreChineseWhateverTheLocaleAndFitTheRow) {
+    const long long published = 1'792'483'740;  // 2026-10-20 08:09 UTC
+    for (const char* locale : {"en_US.UTF-8", "C", "zh_CN.UTF-8"}) {
+        ScopedEnv env{{"LC_ALL", locale}, {"LANG", locale}, {"TZ", "UTC"}};
+        NewsItem old;
+        old.classTimeLength = std::to_string(published);
+        EXPECT_EQ(old.timestampAt(published + 29 * 86400), "2026-10-20") << locale;
+        EXPECT_EQ(old.absoluteTime(), "2026年10月20日 08:09") << locale;
+    }
 }

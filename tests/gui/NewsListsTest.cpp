@@ -230,6 +230,16 @@ TEST_F(NewsLists, DragsScrollOnlyTapsOpenAndTheHomeNeverShowsThrough) {
     }
 }
 
+TEST(NewsRowTest, AnOldDateFitsTheNarrowestTimeField) {
+    ql::NewsItem old;
+    old.classTimeLength = "1603181340";  // 2020-10-20
+    NewsListModel model;
+    model.setRecords({old});
+    const QString shown = model.index(0).data(NewsRow::TimeRole).toString();
+    EXPECT_TRUE(shown.startsWith("2020-10-")) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(Style::font(14)).horizontalAdvance(shown), 130);
+}
+
 TEST(NewsRowTest, AOneLineTitleKeepsToTheTopLine) {
     const QString shortTitle = QStringLiteral("国考报名");
     const QString longTitle = QStringLiteral("2026年国家公务员考试报名人数突破三百万，热门岗位竞争比例创新高");

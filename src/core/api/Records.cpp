@@ -46,7 +46,8 @@ std::string NewsItem::timestampAt(long long now) const {
     if (a <= 86399) return std::to_string(a / 3600) + "小时前";
     if (a <= 604799) return std::to_string(a / 86400) + "天前";
     if (a <= 2419199) return std::to_string(a / 604800) + "周前";
-    return absoluteTime();
+    // The date alone: the time of day would not fit the row's time field.
+    return DateFormat::shortDate(pub);
 }
 
 std::string NewsItem::absoluteTime() const {
