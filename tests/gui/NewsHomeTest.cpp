@@ -19,6 +19,7 @@
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
+#include "kit/ReloadButton.h"
 #include "kit/QtMainQueue.h"
 #include "news/ColumnEditorScreen.h"
 #include "news/NewsListScreen.h"
@@ -162,6 +163,27 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     EXPECT_EQ(home()->pullToRefresh()->state(), PullToRefresh::State::Idle);
     // The open lessons that came before are shown by that reload.
     EXPECT_EQ(home()->model()->lessons().size(), 2u);
+}
+
+TEST_F(NewsHome, AFailedFirstLoadSaysSoAndReloadsWhenTapped) {
+    // Nothing stored and no answers: the list would be blank.
+    qltest::controlPost(host(), "/control/faults", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}});
+    launch();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->reloadButton() != nullptr; }, 10000));
+    ReloadButton* reload = home()->reloadButton();
+    EXPECT_TRUE(reload->isVisible());
+    EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
+    EXPECT_EQ(reload->geometry(), home()->listView()->rect());
+    ASSERT_TRUE(OverlayNotice::visible(home()));
+    EXPECT_EQ(OverlayNotice::visible(home())->text(), "数据更新异常") << "the brief notice stays";
+
+    clearAsked();
+    QTest::mouseClick(reload, Qt::LeftButton, {}, QPoint(160, 200));
+    ASSERT_TRUE(qltest::runUntil([&] {
+        return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3;
+    }, 10000));
+    EXPECT_FALSE(home()->reloadButton());
+    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
 }
 
 TEST_F(NewsHome, ColumnsAreLaidOverTheHomeAndProvincesLoadAfreshEachTime) {

@@ -9,7 +9,7 @@ namespace qlgui {
 
 ReloadButton::ReloadButton(QWidget* parent) : QAbstractButton(parent) {
     setText(defaultText());
-    setFont(Style::font(15));
+    setFont(Style::font(16, true));
     setCursor(Qt::PointingHandCursor);
     if (parent) {
         setGeometry(parent->rect());
@@ -19,6 +19,18 @@ ReloadButton::ReloadButton(QWidget* parent) : QAbstractButton(parent) {
     show();
 }
 
+ReloadButton::ReloadButton(QWidget* parent, std::function<void()> retry) : ReloadButton(parent) {
+    connect(this, &QAbstractButton::clicked, this, [this, retry = std::move(retry)] {
+        dismiss();
+        retry();
+    });
+}
+
+void ReloadButton::dismiss() {
+    hide();
+    deleteLater();
+}
+
 bool ReloadButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     return QAbstractButton::eventFilter(watched, event);
@@ -26,10 +38,9 @@ bool ReloadButton::eventFilter(QObject* watched, QEvent* event) {
 
 void ReloadButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), isDown() ? Style::lightGrey() : QColor(Qt::white));
     p.setPen(Style::grey());
     p.setFont(font());
-    p.drawText(rect().adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+    p.drawText(textRect(), Qt::AlignCenter, text());
 }
 
 }  // namespace qlgui

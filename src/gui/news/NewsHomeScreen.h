@@ -34,6 +34,7 @@ class ListView;
 class NewsListScreen;
 class NewsHomeModel;
 class PullToRefresh;
+class ReloadButton;
 class StatusBarProgress;
 
 class NewsHomeScreen : public Screen, public ql::AnswerReceiver, public ColumnEditorScreen::Delegate {
@@ -79,6 +80,8 @@ public:
     NewsHomeModel* model() const { return model_; }
     PullToRefresh* pullToRefresh() const { return pull_; }
     QLabel* emptyLabel() const { return emptyLabel_; }
+    // Shown over the list while its news failed to load with none to show, or null.
+    ReloadButton* reloadButton() const;
     // The list screen of a column (created on its first choice), or null.
     NewsListScreen* columnScreen(ql::NewsColumns::Screen screen) const;
 
@@ -97,6 +100,8 @@ protected:
 
 private:
     enum class List { Recommended, Headlines, Lessons };
+    // The three lists, as at the start: the news stored first, then asked for.
+    void load();
     void loadCachedFirst(List list);
     void send(List list, ql::Host host);
     void reloadList();
@@ -116,6 +121,7 @@ private:
     NewsHomeModel* model_ = nullptr;
     PullToRefresh* pull_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
+    QPointer<ReloadButton> reload_;
     std::map<ql::NewsColumns::Screen, QPointer<NewsListScreen>> columns_;
     QPointer<NewsListScreen> provinceScreen_;
 

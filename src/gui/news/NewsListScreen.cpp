@@ -10,6 +10,7 @@
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
+#include "kit/ReloadButton.h"
 #include "news/ArticleOpener.h"
 #include "news/NewsRow.h"
 #include "platform/NetworkActivity.h"
@@ -144,6 +145,7 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
     if (!fresh.empty()) {
         delete empty_;
         empty_ = nullptr;
+        if (reload_) reload_->dismiss();
         records_.insert(records_.end(), fresh.begin(), fresh.end());
         model_->append(fresh);
     } else if (!traits_.emptyText.isEmpty() && records_.empty() && !empty_) {
@@ -154,6 +156,8 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
     QTimer::singleShot(0, this, [this] { checkLastRow(); });
 }
 
+ReloadButton* NewsListScreen::reloadButton() const { return reload_; }
+
 void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
     // An answer that could not be opened has already turned the indicator off.
     if (error) ql::NetworkActivity::off();
@@ -161,6 +165,13 @@ void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& err
     storedFrom_ = -1;
     list_->setFooterLoading(false);
     OverlayNotice::show(this, traits_.failureText, 1, true);
+    // With nothing to show, the list says what happened and offers to try again.
+    if (records_.empty() && !reload_) {
+        reload_ = new ReloadButton(list_, [this] {
+            reload_ = nullptr;
+            load();
+        });
+    }
 }
 
 void NewsListScreen::refreshRequested() { refreshWait_.start(); }
