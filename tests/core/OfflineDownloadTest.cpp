@@ -119,19 +119,63 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
     EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 20, 20, 10}));
 }
 
-TEST_F(OfflineDownloadTest, AStopSkipsTheStagesThatHaveNotBegunAndStillCompletes) {
-    // The 行测 list is held back, so the run stands still after 申论 has walked.
+TEST_F(OfflineDownloadTest, TheProgressFollowsTheAnswersAndEndsWithTheLast) {
+    // The articles are answered late: every request is out long before its answer is in.
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 500}});
+    make();
+    ASSERT_TRUE(download->start());
+    auto sentInAll = [&] {
+        int n = 0;
+        for (int sent : download->requestsSent()) n += sent;
+        return n;
+    };
+    ASSERT_TRUE(loop.runUntil([&] { return sentInAll() == 93; }, 10s));
+    EXPECT_LT(download->progress(), 0.1f) << "sent is not done";
+    EXPECT_TRUE(download->running());
+    ASSERT_TRUE(runToEnd());
+
+    // The bar only ever grew, one answer at a time, and was full when the run was complete.
+    std::vector<std::string> running;
+    for (const auto& text : shown)
+        if (text.starts_with("正在离线")) running.push_back(text);
+    EXPECT_EQ(running.size(), 94u) << "the start and one per answer";
+    auto percent = [](const std::string& text) { return std::stoi(text.substr(text.find(": ") + 2)); };
+    for (size_t i = 1; i < running.size(); ++i) EXPECT_LE(percent(running[i - 1]), percent(running[i])) << i;
+    EXPECT_EQ(shown[shown.size() - 3], "正在离线: 99%");
+    EXPECT_EQ(shown[shown.size() - 2], "complete");
+}
+
+TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
+    // The 行测 list is held back, so the run stands still after 申论 has walked, with the
+    // articles of the first stages still unanswered.
     qltest::controlPost(host(), "/control/news", {{"delayMs", {{"1826", 3000}}}});
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 1000}});
     make();
     ASSERT_TRUE(download->start());
     ASSERT_TRUE(loop.runUntil([&] { return download->requestsSent()[OfflineDownload::Shenglun] == 20; }, 10s));
     download->stop();
-    ASSERT_TRUE(runToEnd());
+    EXPECT_FALSE(download->running()) << "stopped, not stopping";
     EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 0, 0, 0}));
-    // The stop undims at once, and the finishing stage still completes the run.
-    auto stopped = std::find(shown.begin(), shown.end(), "hide later");
-    ASSERT_NE(stopped, shown.end());
-    EXPECT_EQ(*(stopped - 1), "undim");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "undim");
+    EXPECT_EQ(shown.back(), "hide later");
+    EXPECT_EQ(NetworkActivity::count(), 0) << "no request is out any more";
+
+    // Nothing of the stopped run shows afterwards, though its answers would have come by now.
+    const auto atStop = shown;
+    const float progress = download->progress();
+    loop.runUntil([] { return false; }, 2000ms);
+    EXPECT_EQ(shown, atStop);
+    EXPECT_EQ(download->progress(), progress);
+
+    // A new run starts at once and completes.
+    qltest::controlPost(host(), "/control/reset", nlohmann::json::object());
+    qltest::controlPost(host(), "/control/news", {{"pageSize", 20}});
+    shown.clear();
+    ASSERT_TRUE(download->start());
+    ASSERT_TRUE(runToEnd());
     EXPECT_EQ(shown[shown.size() - 2], "complete");
 }
 

@@ -20,6 +20,7 @@
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
 #include "kit/ReloadButton.h"
+#include "kit/StatusBarProgress.h"
 #include "kit/QtMainQueue.h"
 #include "news/ColumnEditorScreen.h"
 #include "news/NewsListScreen.h"
@@ -28,6 +29,7 @@
 #include "news/NewsSliderCell.h"
 #include "news/NewsHomeScreen.h"
 #include "news/ColumnFiles.h"
+#include "news/OfflineDownload.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
@@ -184,6 +186,33 @@ TEST_F(NewsHome, AFailedFirstLoadSaysSoAndReloadsWhenTapped) {
     }, 10000));
     EXPECT_FALSE(home()->reloadButton());
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
+}
+
+TEST_F(NewsHome, ClosingTheOfflineRunStopsItAndARefusedRunSaysSo) {
+    // Articles answered late, so that the run is still going when it is closed.
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 2000}});
+    launch();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
+    home()->startOfflineDownload();
+    ASSERT_TRUE(app->mainFrame()->isDimmed());
+    StatusBarProgress* bar = home()->statusBarProgress();
+    ASSERT_TRUE(bar->isShown());
+
+    // Asked again while it runs: refused, and the user is told.
+    home()->startOfflineDownload();
+    ASSERT_TRUE(OverlayNotice::visible(home()));
+    EXPECT_EQ(OverlayNotice::visible(home())->text(), "离线下载还未结束，请稍后再试");
+
+    // Closed: over at once; the download button works again straight away.
+    bar->closeButton()->click();
+    EXPECT_FALSE(home()->offlineDownload().running());
+    EXPECT_FALSE(app->mainFrame()->isDimmed());
+    ASSERT_TRUE(qltest::runUntil([&] { return !bar->isShown(); }));
+    home()->startOfflineDownload();
+    EXPECT_TRUE(home()->offlineDownload().running());
+    EXPECT_TRUE(bar->isShown());
+    EXPECT_NE(bar->text(), StatusBarProgress::finishedText());
 }
 
 TEST_F(NewsHome, ColumnsAreLaidOverTheHomeAndProvincesLoadAfreshEachTime) {

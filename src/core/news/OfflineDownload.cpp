@@ -41,14 +41,7 @@ OfflineDownload::OfflineDownload(Hooks hooks)
 
 OfflineDownload::~OfflineDownload() {
     self_.reset();
-    for (auto& request : categoryRequests_) request->cancel();
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        closing_ = true;  // answers still on their way are not waited for
-    }
-    changed_.notify_all();
-    joinThreads();
+    halt();
 }
 
 const char* OfflineDownload::typeIdOf(Stage stage) {
@@ -94,19 +87,22 @@ std::string OfflineDownload::runningText(float progress) {
 }
 
 void OfflineDownload::post(std::function<void()> task) {
-    MainQueue::main().post([alive = std::weak_ptr<OfflineDownload*>(self_), task = std::move(task)] {
-        if (alive.lock()) task();
+    MainQueue::main().post([this, alive = std::weak_ptr<OfflineDownload*>(self_), run = run_.load(), task = std::move(task)] {
+        if (alive.lock() && run == run_.load()) task();
     });
 }
 
 bool OfflineDownload::start() {
     if (running_.load()) return false;
     joinThreads();
+    ++run_;
+    stop_ = false;
     {
         std::lock_guard lock(mutex_);
-        stop_ = false;
         settled_ = {};
         sent_ = {};
+        progress_ = 0;
+        counter_ = kFirstTurn;
     }
     if (hooks_.dim) hooks_.dim();
 
@@ -125,11 +121,6 @@ bool OfflineDownload::start() {
     }
     NetworkActivity::on();
 
-    {
-        std::lock_guard lock(mutex_);
-        progress_ = 0;
-        counter_ = kFirstTurn;
-    }
     if (hooks_.setOverlay) hooks_.setOverlay(0, runningText(0));
     if (hooks_.showOverlay) hooks_.showOverlay();
 
@@ -147,45 +138,33 @@ void OfflineDownload::walk(Stage stage) {
         if (stop_) return true;
         return counter_ >= turn && (!category || categories_[stage] || settled_[stage]);
     });
-    if (stop_) {
-        ++counter_;
-        changed_.notify_all();
-        return;
-    }
+    if (stop_) return;
 
     const std::vector<NewsItem> none;
     const std::vector<NewsItem>& list = stage == Headlines     ? headlines_
                                            : stage == Recommended ? recommended_
                                            : categories_[stage]   ? *categories_[stage]
                                                                   : none;
+    // Nothing to ask for: the stage's part of the run is done.
+    if (list.empty()) post([this, stage] { advance(kShares[stage]); });
     const double share = kShares[stage] / static_cast<double>(list.size());
+    const int run = run_;
     for (const auto& entry : list) {
+        if (stop_) return;
         const std::string typeId = stage == Recommended ? textOf(entry.classImg) : typeIdOf(stage);
         // Nobody reads the answer: the response cache stores it on its way. Only its end is
-        // counted, so that the run is reported complete once the articles are stored.
+        // counted, for the progress and so that the run is complete once the articles are stored.
         HttpRequestSpec request;
         request.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
                                      Endpoints::consultArticleParams(textOf(entry.classId), typeId));
         request.maxBodyBytes = kMaxAnswerBytes;
-        ++inFlight_;
-        httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_)](const HttpResult&) {
-            if (alive.lock()) articleEnded();
+        const int call = ++callsMade_;
+        calls_[call] = httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_), run, call,
+                                                     share](const HttpResult&) {
+            if (alive.lock()) articleEnded(run, call, share);
         });
         NetworkActivity::on();
         ++sent_[stage];
-
-        progress_ = static_cast<float>(static_cast<double>(progress_) + share);
-        const float shown = progress_;
-        const bool over = progress_ > 1;
-        if (over) progress_ = 0;
-        post([this, shown, over, text = runningText(shown)] {
-            if (hooks_.showOverlay) hooks_.showOverlay();
-            if (hooks_.setOverlay) hooks_.setOverlay(shown, text);
-            if (over) {
-                if (hooks_.setOverlay) hooks_.setOverlay(0, "离线完成");
-                if (hooks_.hideOverlayLater) hooks_.hideOverlayLater();
-            }
-        });
     }
     ++counter_;
     changed_.notify_all();
@@ -193,30 +172,36 @@ void OfflineDownload::walk(Stage stage) {
 
 void OfflineDownload::finish() {
     std::unique_lock lock(mutex_);
-    if (stop_) {
-        ++counter_;
-        changed_.notify_all();
-    } else {
-        changed_.wait(lock, [&] { return closing_ || (counter_ >= kAllWalked && inFlight_ == 0); });
-        post([this] {
-            if (hooks_.completeOverlay) hooks_.completeOverlay();
-            if (hooks_.undim) hooks_.undim();
-            NetworkActivity::off();
-        });
-        changed_.notify_all();
-    }
-    lock.unlock();
-    // The run is over for the user; its last threads are ending too.
+    changed_.wait(lock, [&] { return stop_ || (counter_ >= kAllWalked && calls_.empty()); });
+    if (stop_) return;
+    // Over for the user: a new run may start as soon as the frame is undimmed.
     running_ = false;
+    post([this] {
+        if (hooks_.completeOverlay) hooks_.completeOverlay();
+        if (hooks_.undim) hooks_.undim();
+        NetworkActivity::off();
+    });
 }
 
-void OfflineDownload::articleEnded() {
+void OfflineDownload::articleEnded(int run, int call, double share) {
+    if (run != run_) return;
     {
         std::lock_guard lock(mutex_);
-        --inFlight_;
+        calls_.erase(call);
     }
     NetworkActivity::off();
+    advance(share);
     changed_.notify_all();
+}
+
+void OfflineDownload::advance(double share) {
+    float shown;
+    {
+        std::lock_guard lock(mutex_);
+        progress_ = static_cast<float>(static_cast<double>(progress_) + share);
+        shown = progress_;
+    }
+    if (hooks_.setOverlay) hooks_.setOverlay(shown, runningText(shown));
 }
 
 void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordList>& items) {
@@ -235,14 +220,33 @@ void OfflineDownload::categoryAnswered(Stage stage, const std::optional<RecordLi
 }
 
 void OfflineDownload::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
+    halt();
     NetworkActivity::off();
     if (hooks_.undim) hooks_.undim();
     if (hooks_.hideOverlayLater) hooks_.hideOverlayLater();
+}
+
+void OfflineDownload::halt() {
+    stop_ = true;
+    ++run_;
+    {
+        // Taken so that no stage is between its check of the flag and its wait.
+        std::lock_guard lock(mutex_);
+    }
+    changed_.notify_all();
+    joinThreads();
+    for (auto& request : categoryRequests_) request->cancel();
+    categoryRequests_.clear();
+    std::map<int, HttpCallPtr> calls;
+    {
+        std::lock_guard lock(mutex_);
+        calls.swap(calls_);
+    }
+    for (auto& [number, call] : calls) {
+        call->cancel();
+        NetworkActivity::off();
+    }
+    running_ = false;
 }
 
 void OfflineDownload::joinThreads() {

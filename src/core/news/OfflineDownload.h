@@ -12,8 +12,13 @@
 // Everything the user sees (dimming, the status-bar overlay, the activity indicator) is handed to
 // the hooks on the main queue. start() and stop() are called on the main queue too.
 //
-// The stages do not wait for the article answers, but the run is only reported complete once
-// every article request it sent has ended: "离线完成" then means the articles are stored.
+// The stages do not wait for the article answers. The progress counts the answers (and the
+// failures) as they come, each worth its stage's share divided among the stage's entries; a stage
+// with nothing to ask for is done at once. The run is reported complete when the last answer is
+// in: "离线完成" then means the articles are stored.
+//
+// Stopping ends the run there and then: no stage sends anything more, the requests still out are
+// cancelled, the threads are joined, and nothing of the run is shown afterwards.
 
 #include "api/AnswerReceiver.h"
 #include "api/ApiRequest.h"
@@ -23,6 +28,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,9 +68,7 @@ public:
 
     // Starts a run; false (and nothing happens) while one is going.
     bool start();
-    // The close button: stages that have not begun their walk skip it; a stage in the middle of
-    // its walk finishes its list; the finishing stage still completes the run once the requests
-    // already sent have ended.
+    // The close button: ends the run at once (see above), undims and lets the overlay go.
     void stop();
     bool running() const { return running_.load(); }
 
@@ -85,24 +89,33 @@ private:
     void walk(Stage stage);
     void finish();
     void categoryAnswered(Stage stage, const std::optional<RecordList>& items);
-    void articleEnded();
+    // An article answer (or failure) of the run `run` came in, worth `share` of the progress.
+    void articleEnded(int run, int call, double share);
+    // Adds to the progress and shows it (on the main queue).
+    void advance(double share);
+    // Ends the run's work: nothing more is sent, the calls out are cancelled, the threads joined.
+    void halt();
     void joinThreads();
+    // Runs `task` on the main queue unless this object or the run has gone by then.
     void post(std::function<void()> task);
     static std::string runningText(float progress);
 
     Hooks hooks_;
+    // Set by stop() without waiting for the lock, so that a stage stops in the middle of its walk.
+    std::atomic<bool> stop_{false};
+    // Counts the runs: what a stopped run left on its way is recognised and dropped.
+    std::atomic<int> run_{0};
     // Everything below the lock is shared with the stage threads.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int counter_ = 0;
-    bool stop_ = false;
     float progress_ = 0;
     std::vector<NewsItem> headlines_, recommended_;
     std::array<std::optional<std::vector<NewsItem>>, kWalkingStages> categories_;
     std::array<bool, kWalkingStages> settled_{};
     std::array<int, kWalkingStages> sent_{};
-    int inFlight_ = 0;      // article requests sent and not yet ended
-    bool closing_ = false;  // being destroyed
+    std::map<int, HttpCallPtr> calls_;  // article requests sent and not yet ended, by number
+    int callsMade_ = 0;
 
     std::atomic<bool> running_{false};
     std::vector<std::thread> threads_;

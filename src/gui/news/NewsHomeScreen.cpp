@@ -357,7 +357,7 @@ void NewsHomeScreen::done(ColumnEditorScreen*, const std::vector<std::string>& t
 
 void NewsHomeScreen::startOfflineDownload() {
     viewDidLoad();
-    download_->start();
+    if (!download_->start()) OverlayNotice::show(this, "离线下载还未结束，请稍后再试", 1.0, true);
 }
 
 void NewsHomeScreen::closeButtonClicked() { download_->stop(); }
