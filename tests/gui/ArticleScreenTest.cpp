@@ -26,6 +26,7 @@
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/QtMainQueue.h"
+#include "kit/SidewaysBlocks.h"
 #include "kit/WaitingView.h"
 #include "kit/WebView.h"
 #include "news/ArticleScreen.h"
@@ -207,6 +208,46 @@ TEST_F(ArticleScreenTest, AFailureOverAShownArticleOnlyFlashesANotice) {
     EXPECT_FALSE(details->reloadButton());
     EXPECT_EQ(details->shownHtml(), html);
     EXPECT_TRUE(qltest::runUntil([&] { return !OverlayNotice::visible(details.get()); }, 3000));
+}
+
+TEST_F(ArticleScreenTest, AWideTableScrollsSidewaysInsideTheArticle) {
+    // Two stored articles alike but for the numbers in their tables: six long ones to a row do
+    // not fit the screen, six short ones do.
+    auto store = [](const char* id, const QString& number) {
+        QString row;
+        for (int i = 0; i < 6; ++i) row += "<td>" + number + "</td>";
+        const QString body = "<p>招录计划如下表所示，考生可左右拖动表格查看全部列。</p><table border=1><tr>" + row +
+                             "</tr><tr>" + row + "</tr></table><p>以上数据以正式公告为准。</p>";
+        qltest::storeAnswer(ql::Endpoints::apiUrl(ql::Host::Main, "consult_article_mobStyle.php",
+                                                  ql::Endpoints::consultArticleParams(id, "2000")),
+                            {{"consult_article", {{{"id", id}, {"title", "职位表"}, {"body", body.toStdString()},
+                                                   {"pubdate", "1790000000"}, {"description", ""}}}}});
+    };
+    store("90001", QStringLiteral("1234567890"));
+    store("90002", QStringLiteral("12"));
+    auto wide = open(QStringLiteral("90001"));
+    auto narrow = open(QStringLiteral("90002"));
+    ASSERT_TRUE(wide->webView() && narrow->webView());
+    WebView* web = wide->webView();
+
+    // No number is broken over lines: the wide table is no taller than the narrow one.
+    EXPECT_EQ(web->document()->size().height(), narrow->webView()->document()->size().height());
+
+    // The table keeps its box's width and scrolls sideways in it, alone.
+    SidewaysBlocks* blocks = web->sidewaysBlocks();
+    ASSERT_EQ(blocks->count(), 1);
+    const QRect table = blocks->rect(0);
+    EXPECT_EQ(table.width(), 306);
+    EXPECT_GT(blocks->contentWidth(0), 400);
+    const QImage before = web->viewport()->grab().toImage();
+    qltest::drag(web->viewport(), table.center() + QPoint(120, 0), table.center() - QPoint(120, 0));
+    ASSERT_TRUE(qltest::runUntil([&] { return blocks->offset(0) > 150; }));
+    EXPECT_EQ(web->verticalScrollBar()->value(), 0);
+    const QImage after = web->viewport()->grab().toImage();
+    const QRect above(0, 0, web->viewport()->width(), table.top());
+    EXPECT_EQ(before.copy(above), after.copy(above)) << "the text above stays put";
+    EXPECT_NE(before.copy(table), after.copy(table)) << "the table moved";
+    EXPECT_EQ(narrow->webView()->sidewaysBlocks()->contentWidth(0), 306) << "a table that fits does not scroll";
 }
 
 // Clicks the first link of the page.

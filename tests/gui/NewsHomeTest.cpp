@@ -4,7 +4,6 @@
 #include "GuiGestures.h"
 #include "GuiWait.h"
 #include "api/Endpoints.h"
-#include "api/ResponseCache.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -32,7 +31,6 @@
 #include "news/OfflineDownload.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
-#include "protocol/Envelope.h"
 
 #include <QLabel>
 #include <QListView>
@@ -89,13 +87,6 @@ protected:
     }
     void clearAsked() { qltest::controlPost(host(), "/control/reset", nlohmann::json::object()); }
 
-    // Stores `answer` in the response cache as the answer of `url`.
-    static void store(const std::string& url, const nlohmann::json& answer) {
-        ql::CacheEntry entry;
-        entry.url = url;
-        entry.response = {200, "text/html", {}, *ql::Envelope::TripleDES(answer.dump(), ql::Envelope::kEncrypt), url};
-        ASSERT_TRUE(ql::ResponseCache::storeEntry(entry));
-    }
     static std::string mainUrl(const char* file, std::string_view params) {
         return ql::Endpoints::apiUrl(ql::Host::Main, file, params);
     }
@@ -145,8 +136,8 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     // empty headline list puts up the label until the fresh list comes.
     ql::ColumnFiles::ensure();
     const auto params = ql::NewsColumns::recommendParams(ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed));
-    store(mainUrl("consult_recommend.php", params), {{"returncode", 1}});
-    store(mainUrl("headline.php", ql::Endpoints::kHeadlineParams), {{"returncode", 1}, {"headline_arr", "null"}});
+    qltest::storeAnswer(mainUrl("consult_recommend.php", params), {{"returncode", 1}});
+    qltest::storeAnswer(mainUrl("headline.php", ql::Endpoints::kHeadlineParams), {{"returncode", 1}, {"headline_arr", "null"}});
     launch();
     ASSERT_TRUE(home()->emptyLabel());
     EXPECT_EQ(home()->emptyLabel()->text(), "获取头条失败");

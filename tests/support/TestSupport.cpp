@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include "api/ResponseCache.h"
 #include "platform/FileUtil.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -155,6 +159,13 @@ void disconnectClient() {
     ql::MainQueue::setMain(nullptr);
     ql::Preferences::standard().open({});
     ql::AppConfig::setCurrent({});
+}
+
+void storeAnswer(const std::string& url, const nlohmann::json& answer) {
+    ql::CacheEntry entry;
+    entry.url = url;
+    entry.response = {200, "text/html", {}, *ql::Envelope::TripleDES(answer.dump(), ql::Envelope::kEncrypt), url};
+    if (!ql::ResponseCache::storeEntry(entry)) throw std::runtime_error("could not store the answer of " + url);
 }
 
 }  // namespace qltest

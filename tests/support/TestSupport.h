@@ -4,6 +4,8 @@
 #include "platform/AppConfig.h"
 #include "platform/MainQueue.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -60,5 +62,9 @@ struct RunResult {
     std::string err;
 };
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input = {});
+
+// Stores `answer` in the response cache as the enciphered answer of `url`, as an earlier visit
+// would have left it.
+void storeAnswer(const std::string& url, const nlohmann::json& answer);
 
 }  // namespace qltest

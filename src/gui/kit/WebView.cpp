@@ -7,6 +7,7 @@
 #include "kit/DragScrolling.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
+#include "kit/SidewaysBlocks.h"
 
 namespace qlgui {
 
@@ -32,6 +33,7 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     DragScrolling::enable(this);
+    sideways_ = new SidewaysBlocks(this);
     connect(this, &QTextBrowser::anchorClicked, this, &WebView::follow);
 }
 
@@ -45,7 +47,8 @@ void WebView::loadHtml(const QString& html, const QUrl& base) {
     html_ = html;
     base_ = base;
     document()->setBaseUrl(base);
-    setHtml(html);
+    setHtml(sideways_->takeFrom(html, base));
+    sideways_->place();
 }
 
 void WebView::loadUrl(const QUrl& url) {
@@ -103,7 +106,9 @@ void WebView::pictureLoaded(const QUrl& name, const QPixmap& pixmap) {
     pending_.remove(name);
     if (pixmap.isNull()) return;
     // Keyed by the name the layout asked for, so that its next look finds the picture.
-    document()->addResource(QTextDocument::ImageResource, name, fitted(pixmap));
+    const QPixmap picture = fitted(pixmap);
+    document()->addResource(QTextDocument::ImageResource, name, picture);
+    sideways_->addPicture(name, picture);
     document()->markContentsDirty(0, document()->characterCount());
     emit pictureArrived(base_.resolved(name));
 }

@@ -2,7 +2,8 @@
 // A small web view: HTML text laid out against a base address, its pictures fetched in the
 // background through the app's HTTP stack (so the response cache stores them and serves them
 // when the host cannot be reached) and laid in as they arrive. Links do not open by
-// themselves: the navigation hook decides each one.
+// themselves: the navigation hook decides each one. The page scrolls by dragging, and a block
+// styled to scroll sideways (a wide table's box) scrolls sideways on its own (SidewaysBlocks).
 
 #include <QSet>
 #include <QTextBrowser>
@@ -13,6 +14,8 @@
 #include "platform/HttpTransport.h"
 
 namespace qlgui {
+
+class SidewaysBlocks;
 
 class WebView : public QTextBrowser {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
     // Pictures of the page still on their way.
     int pendingPictures() const { return pending_.size(); }
 
+    // The page's blocks that scroll sideways.
+    SidewaysBlocks* sidewaysBlocks() const { return sideways_; }
+
     // Pictures come from the network (never from local files); until one arrives it takes no room.
     QVariant loadResource(int type, const QUrl& name) override;
 
@@ -54,6 +60,7 @@ private:
     void pictureLoaded(const QUrl& url, const QPixmap& pixmap);
     QPixmap fitted(const QPixmap& pixmap) const;
 
+    SidewaysBlocks* sideways_;
     QString html_;
     QUrl base_;
     NavigationHook hook_;
