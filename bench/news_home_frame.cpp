@@ -6,6 +6,7 @@
 
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
+#include "kit/ListView.h"
 #include "kit/QtMainQueue.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"

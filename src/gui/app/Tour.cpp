@@ -9,7 +9,9 @@
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
 #include "kit/ColumnTabStrip.h"
+#include "kit/ListView.h"
 #include "kit/PhoneWindow.h"
+#include "kit/PullToRefresh.h"
 #include "kit/WebView.h"
 #include "news/NewsListScreen.h"
 #include "news/ArticleScreen.h"
@@ -70,6 +72,15 @@ bool newsTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
         ok &= save(window, dir, file);
     };
     showColumn("国考", "ColumnNewsScreen");
+    // The column's refresh header and loading footer, over the home's own list.
+    if (NewsListScreen* national = home->columnScreen(ql::NewsColumns::Screen::National)) {
+        national->pullToRefresh()->simulatePull(60);
+        ok &= save(window, dir, "ColumnNewsScreen-pulled");
+        national->pullToRefresh()->simulatePull(0);
+        national->listView()->setFooterLoading(true);
+        ok &= save(window, dir, "ColumnNewsScreen-loadingMore");
+        national->listView()->setFooterLoading(false);
+    }
     showColumn("北京", "ProvinceNewsScreen");
     home->chooseColumn(0);
 
