@@ -104,12 +104,13 @@ TEST_F(DragScrollingTest, PullingPastTheTopRefreshesOnTheListsBackground) {
     QSignalSpy refreshes(pull, &PullToRefresh::refreshRequested);
 
     // The pull is held with the finger down: the header shows in the gap, on white.
-    qltest::dragAndHold(rows(), QPoint(160, 20), QPoint(160, 260));
+    qltest::Finger finger(rows(), QPoint(160, 20));
+    finger.moveTo(QPoint(160, 260));
     EXPECT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
     EXPECT_GE(pull->pullDistance(), 65);
     EXPECT_EQ(list->viewport()->y(), pull->pullDistance());
     EXPECT_EQ(drawnAt(QPoint(300, 5)), QColor(Qt::white));
-    qltest::lift(rows(), QPoint(160, 260));
+    finger.lift();
 
     EXPECT_EQ(refreshes.size(), 1);
     EXPECT_EQ(pull->state(), PullToRefresh::State::Refreshing);
@@ -120,11 +121,12 @@ TEST_F(DragScrollingTest, PullingPastTheTopRefreshesOnTheListsBackground) {
 
     // A pull taken back below the threshold before letting go, and a short one, only spring back.
     for (int back : {40, 0}) {
-        qltest::dragAndHold(rows(), QPoint(160, 20), QPoint(160, 260));
+        qltest::Finger again(rows(), QPoint(160, 20));
+        again.moveTo(QPoint(160, 260));
         ASSERT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
-        qltest::moveHeld(rows(), QPoint(160, 260), QPoint(160, 60 + back), 5);
+        again.moveTo(QPoint(160, 60 + back), 5);
         EXPECT_EQ(pull->state(), PullToRefresh::State::Pulling);
-        qltest::lift(rows(), QPoint(160, 60 + back));
+        again.lift();
         ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
         EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
         EXPECT_EQ(list->viewport()->y(), 0);

@@ -1,9 +1,12 @@
 #pragma once
-// Gestures in widget tests, as a finger gives them through the left mouse button. A scroller
-// moves the content once per frame, so the moves of a drag are spread over time as a hand's are.
+// Gestures in widget tests, as a finger gives them through the left mouse button. As on a real
+// screen, the whole gesture goes to the widget under the press (the press grabs the mouse), and a
+// scroller moves the content once per frame, so the moves are spread over time as a hand's are.
+// Points are in the coordinates of the widget the gesture is made on.
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -18,36 +21,47 @@ inline void gestureTime(int ms) {
     runUntil([&] { return gap.elapsed() >= ms; });
 }
 
-// A finger already down moves from `from` to `to` in `steps` moves, `stepMs` apart.
-inline void moveHeld(QWidget* widget, QPoint from, QPoint to, int steps = 10, int stepMs = 20) {
-    for (int i = 1; i <= steps; ++i) {
-        gestureTime(stepMs);
-        QTest::mouseMove(widget, from + (to - from) * i / steps);
+// A finger put down on `on` at `at`.
+class Finger {
+public:
+    Finger(QWidget* on, QPoint at) : on_(on), at_(at), target_(on->childAt(at) ? on->childAt(at) : on) {
+        QTest::mousePress(target_, Qt::LeftButton, {}, local(at));
     }
-}
+    // Moves to `to` in `steps` moves, `stepMs` apart.
+    void moveTo(QPoint to, int steps = 10, int stepMs = 20) {
+        const QPoint from = at_;
+        for (int i = 1; i <= steps; ++i) {
+            gestureTime(stepMs);
+            at_ = from + (to - from) * i / steps;
+            if (target_) QTest::mouseMove(target_, local(at_));
+        }
+    }
+    // Lifted where it is, after holding still for a moment unless it is flicked off.
+    void lift(bool stillFirst = true) {
+        if (stillFirst) gestureTime(120);
+        if (target_) QTest::mouseRelease(target_, Qt::LeftButton, {}, local(at_));
+    }
 
-// A press at `from` and the moves to `to`; the finger stays down.
-inline void dragAndHold(QWidget* widget, QPoint from, QPoint to, int steps = 10, int stepMs = 20) {
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    moveHeld(widget, from, to, steps, stepMs);
-}
+private:
+    QPoint local(QPoint p) const { return target_ ? target_->mapFrom(on_, p) : p; }
 
-// The finger held still for a moment, then lifted at `at`.
-inline void lift(QWidget* widget, QPoint at) {
-    gestureTime(120);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-}
+    QWidget* on_;
+    QPoint at_;
+    QPointer<QWidget> target_;
+};
 
 // A slow drag: the content follows the finger and stops with it.
-inline void drag(QWidget* widget, QPoint from, QPoint to, int steps = 10) {
-    dragAndHold(widget, from, to, steps);
-    lift(widget, to);
+inline void drag(QWidget* on, QPoint from, QPoint to, int steps = 10) {
+    Finger finger(on, from);
+    finger.moveTo(to, steps);
+    finger.lift();
 }
 
 // A quick drag let go while moving: the content glides on.
-inline void flick(QWidget* widget, QPoint from, QPoint to, int steps = 6) {
-    dragAndHold(widget, from, to, steps, 12);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+inline void flick(QWidget* on, QPoint from, QPoint to) {
+    Finger finger(on, from);
+    finger.moveTo(to, 6, 12);
+    finger.lift(false);
 }
 
 }  // namespace qltest

@@ -275,14 +275,22 @@ TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticleAndDragsOpenNothing) {
     auto opened = [&]() { return qobject_cast<ArticleScreen*>(stack->topScreen()); };
 
     // A drag up the list, from the slider as from a row, scrolls it and opens nothing.
-    ListView* home_list = home()->listView();
+    ListView* homeList = home()->listView();
     for (const int from : {80, 400}) {
-        home_list->scrollToTop();
-        qltest::drag(home_list->viewport(), QPoint(160, from), QPoint(160, from - 80));
-        ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(home_list)->state() == QScroller::Inactive; }));
-        EXPECT_GT(home_list->verticalScrollBar()->value(), 40) << from;
+        homeList->scrollToTop();
+        qltest::drag(homeList->viewport(), QPoint(160, from), QPoint(160, from - 80));
+        ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(homeList)->state() == QScroller::Inactive; }));
+        EXPECT_GT(homeList->verticalScrollBar()->value(), 40) << from;
         EXPECT_FALSE(opened()) << from;
     }
+    // A sideways drag on the slider turns its page and leaves the list where it is.
+    homeList->scrollToTop();
+    auto* paged = qobject_cast<NewsSliderCell*>(homeList->indexWidget(home()->model()->index(0)));
+    ASSERT_TRUE(paged);
+    qltest::drag(homeList->viewport(), QPoint(260, 60), QPoint(60, 60));
+    EXPECT_EQ(paged->current(), 1);
+    EXPECT_EQ(homeList->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(opened());
 
     // A news row opens under the article's own column, with its absolute date.
     const auto& item = home()->recommendedNews()[1];
