@@ -56,7 +56,8 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
     if (req.has_header("Range") && !(fault && fault->ignoreRange)) range = parseRange(req.get_header_value("Range"), total);
     if (range && (!range->satisfiable || (fault && fault->force416))) {
         res.status = 416;
-        res.set_header("Content-Range", "bytes */" + std::to_string(total));
+        const bool stated = fault && fault->force416 && !fault->contentRange.empty();
+        res.set_header("Content-Range", stated ? fault->contentRange : "bytes */" + std::to_string(total));
         res.set_content("", "text/plain");
         return;
     }

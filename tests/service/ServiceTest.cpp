@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +62,24 @@ protected:
 qltest::ServiceProcess* ServiceTest::service_ = nullptr;
 
 std::string sha256(const std::string& data) { return ql::Sha256::of(data); }
+
+// Sends `request` byte for byte on a new connection to "127.0.0.1:port"; the answer's status line.
+std::string statusLine(const std::string& hostPort, const std::string& request) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(std::stoi(hostPort.substr(hostPort.find(':') + 1))));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buf[512];
+        for (ssize_t n; answer.find("\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer.substr(0, answer.find("\r\n"));
+}
 
 // The client's video-id extraction, written independently from the service's address builder.
 struct Ids {
@@ -356,6 +377,12 @@ TEST_F(ServiceTest, AnswerFaults) {
         EXPECT_EQ(slow->body.substr(1, 3), "PNG");
     }
     EXPECT_EQ(control("/control/faults", {{"host", "moon"}})["ok"], false);
+
+    // A reset needs no body, not even an empty one: `curl -X POST` sends no Content-Length.
+    fault({{"host", "main"}, {"status500", true}});
+    EXPECT_EQ(statusLine(hosts().main, "POST /control/reset HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+              "HTTP/1.1 200 OK");
+    EXPECT_EQ(main.Get(path)->status, 200);
 }
 
 TEST_F(ServiceTest, VideoFaults) {
