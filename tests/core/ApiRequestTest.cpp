@@ -125,6 +125,28 @@ TEST_F(ApiRequestTest, CancelledOrAbandonedRequestsNeverCallBack) {
     EXPECT_TRUE(orphan->classItems().has_value());  // it was decoded, for nobody
 }
 
+TEST_F(ApiRequestTest, FailedAnswersNeverReplaceTheStoredOne) {
+    auto mainUrl = url(Host::Main, "consult.php", "typeid=189");
+    Recorder good;
+    fetch(good, mainUrl);
+    ASSERT_FALSE(good.records.empty());
+
+    // A 500 page, and a 200 page that does not open: both reach the screen, neither is stored.
+    for (const nlohmann::json& fault : {nlohmann::json{{"status500", true}}, nlohmann::json{{"garbage", true}}}) {
+        nlohmann::json body = fault;
+        body["host"] = "main";
+        body["once"] = true;
+        qltest::controlPost(service.config().hosts.main, "/control/faults", body);
+        Recorder failed;
+        EXPECT_EQ(fetch(failed, mainUrl), (Calls{"getJson 0", "getArray 0"})) << fault.dump();
+    }
+
+    service.stop();
+    Recorder offline;
+    EXPECT_EQ(fetch(offline, mainUrl), good.calls);
+    EXPECT_EQ(offline.records.size(), good.records.size());
+}
+
 TEST_F(ApiRequestTest, SlowAnswersArriveButSilenceFails) {
     // Two answers at once, each taking about 12 s: one arrives steadily, one stops for 11 s.
     auto slowUrl = url(Host::Main, "consult.php", "typeid=189");

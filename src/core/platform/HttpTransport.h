@@ -44,6 +44,8 @@ struct HttpRequestSpec {
     HttpHeaders headers;
     std::string body;             // for POST
     bool useResponseCache = true; // false: straight to the network, never stored (version file, analytics, login)
+    // Besides a 2xx status, what an answer's body must pass to be stored (none: nothing more).
+    bool (*storeOnlyIf)(std::string_view body) = nullptr;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // larger bodies fail with TooLarge (no unbounded memory)
 };
 
