@@ -1,8 +1,10 @@
 // qinglan: the phone client. `qinglan [--config FILE]` opens the phone window against the
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
-// `--exit-after-first-frame` prints how long the first frame took and quits.
+// `--exit-after-first-frame` prints how long the first frame took and quits. One client runs per
+// data folder: a second one brings the first to the front and exits.
 
 #include "app/App.h"
+#include "app/SingleInstance.h"
 #include "app/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
 
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
 
+    // A second client on the same data folder only brings the first one to the front.
+    qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
+    if (!instance.claim()) {
+        std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
+        return 0;
+    }
+
     // The pictures of the first frame decode on the other core while the window is built.
     // In the order the frame asks for them; the background is only wanted when painting.
     qlgui::Pictures::prefetch({"nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png", "Firstview_white.png",
@@ -80,6 +89,12 @@ int main(int argc, char** argv) {
                                "pic_hold.png", "titleBackground.png", "main_00.png"});
 
     qlgui::PhoneWindow window;
+    QObject::connect(&instance, &qlgui::SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     qlgui::App client(&window);
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
