@@ -17,6 +17,7 @@ namespace ql {
 namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
+constexpr const char* kNotAVideo = "the server's answer is not an MP4 video";
 
 std::optional<uint64_t> parseNumber(std::string_view s) {
     uint64_t v = 0;
@@ -121,7 +122,7 @@ public:
                 opening_.append(chunk);
                 if (opening_.size() < kFileTypeEnd) return true;
                 if (opening_.compare(4, 4, "ftyp") != 0) {
-                    error_ = "the server's answer is not an MP4 video";
+                    error_ = kNotAVideo;
                     return false;
                 }
                 chunk = opening_;
@@ -140,7 +141,7 @@ public:
         if (error_.empty() && !restartFromZero_) {
             if (total_ == 0) error_ = "the server did not say how large the file is";
             else if (offset_ + received_ != total_) error_ = "the transfer ended before the whole file arrived";
-            else if (fd_ < 0) error_ = "the server's answer is not an MP4 video";
+            else if (fd_ < 0) error_ = kNotAVideo;  // fewer bytes than an MP4 box header
             else complete = true;
         }
         if (fd_ >= 0) {
