@@ -1,6 +1,6 @@
 // The yardstick for the lesson player's start: a QMediaPlayer playing a file into a QVideoSink,
-// exiting on its first decoded frame and printing the milliseconds it took and its peak resident
-// memory, as `qinglan --play-file FILE` does.
+// exiting on its first decoded frame and printing the milliseconds it took (stdout) and its peak
+// resident memory (stderr), as `qinglan --play-file FILE` does.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         if (!frame.isValid()) return;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("first frame after %lld ms, peak memory %ld KB\n", static_cast<long long>(clock.elapsed()), usage.ru_maxrss);
+        std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+        std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
         std::fflush(stdout);
         app.exit(0);
     });

@@ -1,8 +1,10 @@
 // qinglan: the phone client. `qinglan [--config FILE]` opens the phone window against the
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
-// `--exit-after-first-frame` prints how long the first frame took and quits.
+// `--exit-after-first-frame` prints how long the first frame took and quits; `--play-file FILE`
+// plays a lesson file and quits on its first frame.
 
 #include "app/App.h"
+#include "app/PlayFile.h"
 #include "app/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
@@ -23,10 +25,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame]\n"
+    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
-    "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n";
+    "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
+    "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n";
 
 }  // namespace
 
@@ -39,12 +42,12 @@ int main(int argc, char** argv) {
         qlgui::Style::loadFontConfiguration();
         ql::Envelope::warmUp();
     }).detach();
-    std::string configPath, tourDir;
+    std::string configPath, tourDir, playFile;
     bool firstFrame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--config" || a == "--tour") && i + 1 < argc) {
-            (a == "--config" ? configPath : tourDir) = argv[++i];
+        if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
+            (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
         } else if (a == "--exit-after-first-frame") {
             firstFrame = true;
         } else if (a == "--help" || a == "-h") {
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     ql::MainQueue::setMain(&queue);
 
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
+    if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), clock);
 
     // The pictures of the first frame decode on the other core while the window is built.
     // In the order the frame asks for them; the background is only wanted when painting.
