@@ -19,17 +19,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE]\n"
+    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
-    "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n";
+    "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n"
+    "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n";
 
 }  // namespace
 
@@ -43,11 +45,14 @@ int main(int argc, char** argv) {
         ql::Envelope::warmUp();
     }).detach();
     std::string configPath, tourDir, playFile;
+    double playFor = 0;
     bool firstFrame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
             (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
+        } else if (a == "--play-for" && i + 1 < argc) {
+            playFor = std::atof(argv[++i]);
         } else if (a == "--exit-after-first-frame") {
             firstFrame = true;
         } else if (a == "--help" || a == "-h") {
@@ -73,7 +78,7 @@ int main(int argc, char** argv) {
     ql::MainQueue::setMain(&queue);
 
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
-    if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), clock);
+    if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), playFor, clock);
 
     // The pictures of the first frame decode on the other core while the window is built.
     // In the order the frame asks for them; the background is only wanted when painting.

@@ -21,15 +21,17 @@ constexpr int kSeekStepSeconds = 10;
 }  // namespace
 
 LessonPlayer::LessonPlayer(PhoneWindow* window, std::unique_ptr<ql::LessonPlayback> playback)
-    : LessonPlayer(window, QUrl(QString::fromStdString(playback->address())), playback->startPosition(),
-                   QString::fromStdString(playback->title()), std::move(playback)) {}
-
-LessonPlayer::LessonPlayer(PhoneWindow* window, const QString& file, const QString& title)
-    : LessonPlayer(window, QUrl::fromLocalFile(file), 0, title, nullptr) {}
-
-LessonPlayer::LessonPlayer(PhoneWindow* window, const QUrl& source, double start, const QString& title,
-                           std::unique_ptr<ql::LessonPlayback> playback)
     : QWidget(window), window_(window), playback_(std::move(playback)), player_(MoviePlayer::create(this)) {
+    start(QUrl(QString::fromStdString(playback_->address())), playback_->startPosition(),
+          QString::fromStdString(playback_->title()));
+}
+
+LessonPlayer::LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title)
+    : QWidget(window), window_(window), player_(MoviePlayer::create(this)) {
+    start(source, 0, title);
+}
+
+void LessonPlayer::start(const QUrl& source, double start, const QString& title) {
     setObjectName("LessonPlayer");
     setFocusPolicy(Qt::StrongFocus);
     controls_ = new PlayerControls(player_, title, this);

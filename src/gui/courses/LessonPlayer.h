@@ -29,8 +29,8 @@ class LessonPlayer : public QWidget {
 public:
     // Plays `playback`'s lesson from its stored position.
     LessonPlayer(PhoneWindow* window, std::unique_ptr<ql::LessonPlayback> playback);
-    // Plays a local file from the start, keeping no record.
-    LessonPlayer(PhoneWindow* window, const QString& file, const QString& title);
+    // Plays a downloaded file (or any address) from the start, keeping no record.
+    LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title);
     ~LessonPlayer() override;
 
     MoviePlayer* moviePlayer() const { return player_; }
@@ -54,8 +54,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    LessonPlayer(PhoneWindow* window, const QUrl& source, double start, const QString& title,
-                 std::unique_ptr<ql::LessonPlayback> playback);
+    void start(const QUrl& source, double start, const QString& title);
     void end(int reason);
     void setControlsShown(bool shown);
     void paintLoading(QPainter& p);

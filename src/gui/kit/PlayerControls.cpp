@@ -18,10 +18,17 @@ namespace {
 
 constexpr const char* kRateKey = "playbackRate";
 
+// Palettes rather than style sheets: the controls are built while the first frame is awaited,
+// and style sheets cost a parse and a style of their own.
 QWidget* bar(QWidget* parent) {
     auto* w = new QWidget(parent);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet("background-color: rgba(0, 0, 0, 150);");
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0, 150));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    pal.setColor(QPalette::Button, QColor(0, 0, 0, 0));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
     return w;
 }
 
@@ -29,7 +36,6 @@ QLabel* whiteLabel(QWidget* parent, int size, Qt::Alignment alignment) {
     auto* l = new QLabel(parent);
     l->setFont(Style::font(size));
     l->setAlignment(alignment);
-    l->setStyleSheet("color: white; background: transparent;");
     return l;
 }
 
@@ -37,7 +43,6 @@ QToolButton* toolButton(QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet("QToolButton { color: white; background: transparent; border: none; }");
     return b;
 }
 
@@ -48,7 +53,7 @@ PlayerControls::PlayerControls(MoviePlayer* player, const QString& title, QWidge
     done_ = new QPushButton(QStringLiteral("完成"), top_);
     done_->setFocusPolicy(Qt::NoFocus);
     done_->setFont(Style::font(14, true));
-    done_->setStyleSheet("QPushButton { color: white; background: transparent; border: 1px solid white; border-radius: 4px; }");
+    done_->setFlat(true);
     connect(done_, &QPushButton::clicked, this, &PlayerControls::doneTapped);
     title_ = whiteLabel(top_, 14, Qt::AlignCenter);
     title_->setText(title);

@@ -9,10 +9,12 @@ namespace qlgui {
 
 QtMoviePlayer::QtMoviePlayer(QObject* parent)
     : MoviePlayer(parent), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)), sink_(new QVideoSink(this)) {
-    player_->setAudioOutput(audio_);
     player_->setVideoSink(sink_);
     connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (!frame.isValid()) return;
+        // The sound joins once the picture is there: opening the audio device first would hold
+        // the first frame back by a tenth of a second or more, longer than the sound is missed.
+        if (!player_->audioOutput()) player_->setAudioOutput(audio_);
         frame_ = frame.toImage();
         emit frameChanged();
     });
