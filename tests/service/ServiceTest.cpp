@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -333,6 +334,39 @@ TEST_F(ServiceTest, VideoHostServesRanges) {
     EXPECT_EQ(sum["size"], whole->body.size());
     EXPECT_EQ(sum["sha256"], sha256(whole->body));
     EXPECT_EQ(video.Get("/file/NOSUCHUSER000000/NOSUCHVIDEO00000.mp4")->status, 404);
+}
+
+// Every lesson file is a playable clip (index first) padded to the lesson's size by one "free"
+// box, so its top-level boxes add up to exactly the size the host states.
+TEST_F(ServiceTest, LessonFilesAreThePlayableClipPaddedToTheirSize) {
+    auto video = client(hosts().video);
+    json lessons = call(hosts().main, "lessonlist.php", "userid=20261&classid=10004&");
+    std::string lesson = lessons["lessonlist"][0]["downLoadurl"];
+    for (const std::string& path : {std::string("/file/LARGEFILEUSER001/LARGEFILEVIDEO01.mp4"), lesson.substr(lesson.find("/file/"))}) {
+        SCOPED_TRACE(path);
+        const std::uint64_t size = json::parse(video.Get("/control/sha256?path=" + path)->body)["size"];
+        std::vector<std::string> types;
+        std::uint64_t at = 0;
+        while (at < size && types.size() < 20) {
+            auto head = video.Get(path, {{"Range", "bytes=" + std::to_string(at) + "-" + std::to_string(at + 15)}});
+            ASSERT_TRUE(head);
+            auto byte = [&](int i) { return std::uint64_t(static_cast<unsigned char>(head->body[i])); };
+            std::uint64_t boxSize = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+            if (boxSize == 1) {  // a 64-bit size follows the type
+                boxSize = 0;
+                for (int i = 8; i < 16; ++i) boxSize = boxSize << 8 | byte(i);
+            }
+            types.push_back(head->body.substr(4, 4));
+            ASSERT_GE(boxSize, 8u) << types.back();
+            at += boxSize;
+        }
+        EXPECT_EQ(at, size) << "the boxes add up to the file";
+        ASSERT_GE(types.size(), 4u);
+        EXPECT_EQ(types.front(), "ftyp");
+        EXPECT_EQ(types.back(), "free");
+        auto moov = std::find(types.begin(), types.end(), "moov"), mdat = std::find(types.begin(), types.end(), "mdat");
+        EXPECT_TRUE(moov < mdat && mdat != types.end()) << "the index comes first";
+    }
 }
 
 TEST_F(ServiceTest, AnswerFaults) {
