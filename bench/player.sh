@@ -15,20 +15,9 @@ programs=(app bare)
 declare -A command=(
   [app]="$build/src/gui/qinglan --config $work/client.json --play-file $lesson"
   [bare]="$build/bench/qinglan_bare_player $lesson")
-declare -A times peak
-for p in "${programs[@]}"; do times[$p]=""; peak[$p]=0; done
-
 # One run each to bring the libraries and plugins into the page cache.
 for p in "${programs[@]}"; do ${command[$p]} >/dev/null 2>&1; done
-for _ in $(seq "$runs"); do
-  for p in "${programs[@]}"; do
-    ms=$(${command[$p]} 2>"$work/err")
-    times[$p]+="$ms"$'\n'
-    kb=$(grep -o 'peak resident memory: [0-9]*' "$work/err" | grep -o '[0-9]*$' || echo 0)
-    [ "$kb" -gt "${peak[$p]}" ] && peak[$p]=$kb
-  done
-done
-med() { printf '%s' "${times[$1]}" | median; }
+take_turns
 app_ms=$(med app) bare_ms=$(med bare)
 echo "first decoded frame: qinglan ${app_ms} ms, bare player ${bare_ms} ms, ratio $(awk -v a="$app_ms" -v b="$bare_ms" 'BEGIN{printf "%.2f", a/(b>0?b:1)}')"
 echo "peak resident memory to the first frame: qinglan $((peak[app] / 1024)) MB, bare player $((peak[bare] / 1024)) MB"
