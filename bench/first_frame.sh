@@ -7,27 +7,14 @@ set -euo pipefail
 runs=${RUNS:-7}
 source "$(dirname "$0")/service.sh"
 
-# The three programs take turns, so that a machine growing slower or faster during the runs
-# weighs on all of them alike.
 programs=(app minimal text)
 declare -A command=(
   [app]="$build/src/gui/qinglan --config $work/client.json --exit-after-first-frame"
   [minimal]="$build/bench/qinglan_minimal_window"
   [text]="$build/bench/qinglan_text_floor")
-declare -A times peak
-for p in "${programs[@]}"; do times[$p]=""; peak[$p]=0; done
-
 # One start to warm the response cache and the database copy.
 ${command[app]} >/dev/null 2>&1
-for _ in $(seq "$runs"); do
-  for p in "${programs[@]}"; do
-    ms=$(${command[$p]} 2>"$work/err")
-    times[$p]+="$ms"$'\n'
-    kb=$(grep -o 'peak resident memory: [0-9]*' "$work/err" | grep -o '[0-9]*$' || echo 0)
-    [ "$kb" -gt "${peak[$p]}" ] && peak[$p]=$kb
-  done
-done
-med() { printf '%s' "${times[$1]}" | median; }
+take_turns
 app_ms=$(med app) min_ms=$(med minimal) text_ms=$(med text)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/(b>0?b:1)}'; }
 echo "first frame: qinglan ${app_ms} ms, minimal window ${min_ms} ms, ratio $(ratio "$app_ms" "$min_ms")"

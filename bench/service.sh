@@ -24,3 +24,22 @@ PY
 )
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Runs the programs named in the array `programs` (their commands in the associative array
+# `command`) $runs times each, taking turns, so that a machine growing slower or faster during the
+# runs weighs on all of them alike. Collects what each prints on stdout (milliseconds) in times[p],
+# one run a line, and the largest "peak resident memory" it reports on stderr in peak[p] (KB).
+take_turns() {
+  declare -gA times peak
+  for p in "${programs[@]}"; do times[$p]=""; peak[$p]=0; done
+  for _ in $(seq "$runs"); do
+    for p in "${programs[@]}"; do
+      ms=$(${command[$p]} 2>"$work/err")
+      times[$p]+="$ms"$'\n'
+      kb=$(grep -o 'peak resident memory: [0-9]*' "$work/err" | grep -o '[0-9]*$' || echo 0)
+      if [ "$kb" -gt "${peak[$p]}" ]; then peak[$p]=$kb; fi
+    done
+  done
+}
+# The median of a program's times.
+med() { printf '%s' "${times[$1]}" | median; }

@@ -2,16 +2,21 @@
 //
 //   POST /control/faults     add a fault switch: {"host":"main|content|site|update|video|*",
 //                            "path":"<path prefix, empty = all>", "delayMs":N, "status500":true,
-//                            "garbage":true, "dropAfterBytes":N, "slowBytesPerSec":N, "once":true,
+//                            "garbage":true (a 200 with a short HTML warning; "garbageType":"<type>"
+//                            for another Content-Type), "dropAfterBytes":N, "slowBytesPerSec":N,
+//                            "stallAfterBytes":N with "stallMs":M (the body stops for M ms after N
+//                            bytes, then goes on), "once":true,
 //                            video host: "ignoreRange":true (200 with the whole file),
 //                            "wrongStart":true (206 for another start), "wrongTotal":true
 //                            (Content-Range with a wrong total), "force416":true (416 for a valid
-//                            range), "cutAfterBytes":N with "declareLength":true|false (body ends
-//                            after N bytes, with the full Content-Length declared or with none)}.
-//                            The first matching switch applies; "once" switches are used up.
+//                            range; "contentRange":"<text>" for another Content-Range than
+//                            "bytes */<size>"), "cutAfterBytes":N with "declareLength":true|false
+//                            (body ends after N bytes, with the full Content-Length declared or
+//                            with none)}. The first matching switch applies; "once" switches are
+//                            used up. stallAfterBytes applies to answers and pages, not lesson files.
 //   GET  /control/faults     the switches in force
 //   POST /control/reset      removes every switch; restores the announced version, the discount and
-//                            the news page size; empties the request log
+//                            the news page size; empties the request log. The body, if any, is ignored.
 //   POST /control/news       {"pageSize":N, "delayMs":{"<typeid>":MS,...}}: entries per page of the
 //                            news column lists (10 at start); column lists held back before answering
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
@@ -61,7 +66,13 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
     server.Get("/control/faults", [&ctx](const httplib::Request&, httplib::Response& res) {
         json(res, {{"ok", true}, {"faults", ctx.faults.list()}});
     });
-    server.Post("/control/reset", [&ctx](const httplib::Request&, httplib::Response& res) {
+    // With a content reader, the HTTP library leaves the body to the handler: a POST with no body
+    // and no Content-Length (as `curl -X POST` sends) is not refused before it gets here. A body
+    // that is announced is still read, so that the connection stays usable.
+    server.Post("/control/reset", [&ctx](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+        if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
+            reader([](const char*, size_t) { return true; });
         ctx.faults.reset();
         ctx.resetAnnouncements();
         ctx.clearApiLog();

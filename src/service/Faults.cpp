@@ -21,12 +21,16 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
         f.delayMs = j.value("delayMs", 0);
         f.status500 = j.value("status500", false);
         f.garbage = j.value("garbage", false);
+        f.garbageType = j.value("garbageType", f.garbageType);
         f.dropAfterBytes = j.value("dropAfterBytes", -1LL);
         f.slowBytesPerSec = j.value("slowBytesPerSec", 0LL);
+        f.stallAfterBytes = j.value("stallAfterBytes", -1LL);
+        f.stallMs = j.value("stallMs", 0);
         f.ignoreRange = j.value("ignoreRange", false);
         f.wrongStart = j.value("wrongStart", false);
         f.wrongTotal = j.value("wrongTotal", false);
         f.force416 = j.value("force416", false);
+        f.contentRange = j.value("contentRange", std::string());
         f.cutAfterBytes = j.value("cutAfterBytes", -1LL);
         f.declareLength = j.value("declareLength", true);
         f.once = j.value("once", false);
@@ -45,10 +49,12 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
 nlohmann::json Fault::toJson() const {
     return {{"host", host},           {"path", path},
             {"delayMs", delayMs},     {"status500", status500},
-            {"garbage", garbage},     {"dropAfterBytes", dropAfterBytes},
-            {"slowBytesPerSec", slowBytesPerSec}, {"ignoreRange", ignoreRange},
-            {"wrongStart", wrongStart}, {"wrongTotal", wrongTotal},
-            {"force416", force416},   {"cutAfterBytes", cutAfterBytes},
+            {"garbage", garbage},     {"garbageType", garbageType},
+            {"dropAfterBytes", dropAfterBytes}, {"slowBytesPerSec", slowBytesPerSec},
+            {"stallAfterBytes", stallAfterBytes}, {"stallMs", stallMs},
+            {"ignoreRange", ignoreRange}, {"wrongStart", wrongStart},
+            {"wrongTotal", wrongTotal}, {"force416", force416},
+            {"contentRange", contentRange}, {"cutAfterBytes", cutAfterBytes},
             {"declareLength", declareLength}, {"once", once}};
 }
 
@@ -102,7 +108,7 @@ bool applyAnswerFaults(httplib::Response& res, const std::optional<Fault>& fault
     if (fault->garbage) {
         res.status = 200;
         res.set_content("<b>Warning</b>: mysql_connect(): Too many connections in /API/qlmobile/conn.php on line 7",
-                        "text/html; charset=utf-8");
+                        fault->garbageType);
         return true;
     }
     return false;
@@ -110,19 +116,23 @@ bool applyAnswerFaults(httplib::Response& res, const std::optional<Fault>& fault
 
 void deliverBody(httplib::Response& res, std::string body, const std::string& contentType,
                  const std::optional<Fault>& fault) {
-    if (!fault || (fault->dropAfterBytes < 0 && fault->slowBytesPerSec <= 0)) {
+    if (!fault || (fault->dropAfterBytes < 0 && fault->slowBytesPerSec <= 0 && fault->stallAfterBytes < 0)) {
         res.set_content(std::move(body), contentType);
         return;
     }
     auto data = std::make_shared<std::string>(std::move(body));
     long long drop = fault->dropAfterBytes;
     long long rate = fault->slowBytesPerSec;
+    long long stall = fault->stallAfterBytes;
+    int stallMs = fault->stallMs;
     res.set_content_provider(data->size(), contentType,
-                             [data, drop, rate](size_t offset, size_t length, httplib::DataSink& sink) {
+                             [data, drop, rate, stall, stallMs](size_t offset, size_t length, httplib::DataSink& sink) {
                                  if (drop >= 0 && offset >= static_cast<size_t>(drop)) return false;
+                                 if (stall >= 0 && offset == static_cast<size_t>(stall)) interruptibleSleep(stallMs);
                                  size_t n = std::min<size_t>(length, 16384);
                                  if (rate > 0) n = std::max<size_t>(1, std::min<size_t>(n, static_cast<size_t>(rate / 10)));
                                  if (drop >= 0) n = std::min<size_t>(n, static_cast<size_t>(drop) - offset);
+                                 if (stall > static_cast<long long>(offset)) n = std::min<size_t>(n, static_cast<size_t>(stall) - offset);
                                  if (n > 0 && !sink.write(data->data() + offset, n)) return false;
                                  if (rate > 0) interruptibleSleep(std::max<long long>(1, static_cast<long long>(n) * 1000 / rate));
                                  return !g_stopping.load();

@@ -19,13 +19,17 @@ struct Fault {
     int delayMs = 0;
     bool status500 = false;
     bool garbage = false;
+    std::string garbageType = "text/html; charset=utf-8";  // the Content-Type of the garbage answer
     long long dropAfterBytes = -1;   // close the connection after N body bytes
     long long slowBytesPerSec = 0;
+    long long stallAfterBytes = -1;  // after N body bytes, send nothing for stallMs, then go on
+    int stallMs = 0;
     // Video host only:
     bool ignoreRange = false;        // 200 with the whole file although a range was asked for
     bool wrongStart = false;         // 206 for another start than the one asked for
     bool wrongTotal = false;         // 206 whose Content-Range states a wrong total
-    bool force416 = false;           // 416 for a satisfiable range
+    bool force416 = false;           // 416 for a satisfiable range ...
+    std::string contentRange;        // ... stating this Content-Range instead of "bytes */<size>"
     long long cutAfterBytes = -1;    // body ends after N bytes ...
     bool declareLength = true;       // ... with the full Content-Length declared, or none at all
     bool once = false;
@@ -50,7 +54,8 @@ private:
 // Set when the service is stopping, so that slow bodies end early.
 extern std::atomic<bool> g_stopping;
 
-// Puts `body` into the response, honouring the body faults (dropAfterBytes, slowBytesPerSec).
+// Puts `body` into the response, honouring the body faults (dropAfterBytes, slowBytesPerSec,
+// stallAfterBytes).
 void deliverBody(httplib::Response& res, std::string body, const std::string& contentType,
                  const std::optional<Fault>& fault);
 

@@ -2,7 +2,11 @@
 
 #include "platform/Sha256.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -42,14 +46,60 @@ std::uint64_t seedOf(const std::string& uid, const std::string& vid) {
 constexpr unsigned char kFileType[32] = {0, 0, 0, 32, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0,
                                          'i', 's', 'o', 'm', 'i', 's', 'o', '2', 'a', 'v', 'c', '1', 'm', 'p', '4', '1'};
 
+// The clip, read once: $QINGLAN_SERVICE_CLIP, else the one the build made. Empty when missing.
+const std::string& lessonClip() {
+    static const std::string clip = [] {
+        const char* env = std::getenv("QINGLAN_SERVICE_CLIP");
+        const std::string path = env && *env ? env : QINGLAN_SERVICE_CLIP;
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty()) std::fprintf(stderr, "qinglan-service: no lesson clip at %s; lessons will not play\n", path.c_str());
+        return bytes;
+    }();
+    return clip;
+}
+
+// What a file of `size` bytes begins with, in two pieces: the clip and the header of the "free"
+// box after it (8 bytes, or 16 with a 64-bit size); or, when the clip does not fit, the file-type
+// box alone.
+struct Head {
+    std::string_view first;
+    std::string second;
+};
+
+Head headOf(std::uint64_t size) {
+    const std::string& clip = lessonClip();
+    if (clip.empty() || size < clip.size() + 8)
+        return {std::string_view(reinterpret_cast<const char*>(kFileType), sizeof kFileType), {}};
+    const std::uint64_t box = size - clip.size();
+    std::string header;
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>(v >> shift));
+    };
+    put32(box <= 0xFFFFFFFFull ? static_cast<std::uint32_t>(box) : 1);
+    header += "free";
+    if (box > 0xFFFFFFFFull) {
+        put32(static_cast<std::uint32_t>(box >> 32));
+        put32(static_cast<std::uint32_t>(box));
+    }
+    return {clip, std::move(header)};
+}
+
 }  // namespace
 
-void videoBytes(const std::string& uid, const std::string& vid, std::uint64_t offset, char* out, std::size_t length) {
+void videoBytes(const std::string& uid, const std::string& vid, std::uint64_t size, std::uint64_t offset, char* out,
+                std::size_t length) {
     const std::uint64_t seed = seedOf(uid, vid);
     std::size_t done = 0;
-    while (done < length && offset + done < sizeof kFileType) {
-        out[done] = static_cast<char>(kFileType[offset + done]);
-        ++done;
+    const Head head = headOf(size);
+    for (std::uint64_t start = 0; std::string_view piece : {head.first, std::string_view(head.second)}) {
+        const std::uint64_t at = offset + done;
+        if (done < length && at >= start && at < start + piece.size()) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, start + piece.size() - at));
+            std::memcpy(out + done, piece.data() + (at - start), n);
+            done += n;
+        }
+        start += piece.size();
     }
     while (done < length) {
         std::uint64_t pos = offset + done;
@@ -68,7 +118,7 @@ std::string videoSha256(const std::string& uid, const std::string& vid, std::uin
     std::vector<char> buffer(1 << 20);
     for (std::uint64_t offset = 0; offset < size;) {
         std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        videoBytes(uid, vid, offset, buffer.data(), n);
+        videoBytes(uid, vid, size, offset, buffer.data(), n);
         digest.update(std::string_view(buffer.data(), n));
         offset += n;
     }

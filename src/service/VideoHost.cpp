@@ -56,7 +56,8 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
     if (req.has_header("Range") && !(fault && fault->ignoreRange)) range = parseRange(req.get_header_value("Range"), total);
     if (range && (!range->satisfiable || (fault && fault->force416))) {
         res.status = 416;
-        res.set_header("Content-Range", "bytes */" + std::to_string(total));
+        const bool stated = fault && fault->force416 && !fault->contentRange.empty();
+        res.set_header("Content-Range", stated ? fault->contentRange : "bytes */" + std::to_string(total));
         res.set_content("", "text/plain");
         return;
     }
@@ -83,12 +84,12 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
     long long rate = fault ? fault->slowBytesPerSec : 0;
     bool declare = !(fault && fault->cutAfterBytes >= 0 && !fault->declareLength);
 
-    auto chunk = [uid, vid, first, length, cut, rate](size_t offset, httplib::DataSink& sink) -> bool {
+    auto chunk = [uid, vid, total, first, length, cut, rate](size_t offset, httplib::DataSink& sink) -> bool {
         size_t n = static_cast<size_t>(std::min<std::uint64_t>(65536, length - offset));
         if (cut >= 0) n = std::min<size_t>(n, static_cast<size_t>(cut) - offset);
         if (rate > 0) n = std::max<size_t>(1, std::min<size_t>(n, static_cast<size_t>(rate / 10)));
         std::vector<char> buffer(n);
-        videoBytes(uid, vid, first + offset, buffer.data(), n);
+        videoBytes(uid, vid, total, first + offset, buffer.data(), n);
         if (!sink.write(buffer.data(), n)) return false;
         if (rate > 0) interruptibleSleep(std::max<long long>(1, static_cast<long long>(n) * 1000 / rate));
         return !g_stopping.load();

@@ -17,6 +17,7 @@ commands:
                            send a request through the API client and print each callback
   time COMMAND             print the time texts of the client
   download [OPTIONS]       download a lesson file, resumably
+  videoid [--open] URL     print the user id and video id in a lesson address
 
 'qinglan-tool COMMAND --help' describes a command.
 )";
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     if (command == "call") return qltool::call(args);
     if (command == "time") return qltool::time(args);
     if (command == "download") return qltool::download(args);
+    if (command == "videoid") return qltool::videoid(args);
     std::cerr << "qinglan-tool: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

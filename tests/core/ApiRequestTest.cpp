@@ -125,6 +125,58 @@ TEST_F(ApiRequestTest, CancelledOrAbandonedRequestsNeverCallBack) {
     EXPECT_TRUE(orphan->classItems().has_value());  // it was decoded, for nobody
 }
 
+TEST_F(ApiRequestTest, FailedAnswersNeverReplaceTheStoredOne) {
+    auto mainUrl = url(Host::Main, "consult.php", "typeid=189");
+    Recorder good;
+    fetch(good, mainUrl);
+    ASSERT_FALSE(good.records.empty());
+
+    // A 500 page, and a 200 page that does not open: both reach the screen, neither is stored.
+    for (const nlohmann::json& fault : {nlohmann::json{{"status500", true}}, nlohmann::json{{"garbage", true}}}) {
+        nlohmann::json body = fault;
+        body["host"] = "main";
+        body["once"] = true;
+        qltest::controlPost(service.config().hosts.main, "/control/faults", body);
+        Recorder failed;
+        EXPECT_EQ(fetch(failed, mainUrl), (Calls{"getJson 0", "getArray 0"})) << fault.dump();
+    }
+
+    service.stop();
+    Recorder offline;
+    EXPECT_EQ(fetch(offline, mainUrl), good.calls);
+    EXPECT_EQ(offline.records.size(), good.records.size());
+}
+
+TEST_F(ApiRequestTest, SlowAnswersArriveButSilenceFails) {
+    // Two answers at once, each taking about 12 s: one arrives steadily, one stops for 11 s.
+    auto slowUrl = url(Host::Main, "consult.php", "typeid=189");
+    auto silentUrl = url(Host::Main, "headline.php", "");
+    HttpRequestSpec plain;
+    plain.url = slowUrl;
+    plain.useResponseCache = false;
+    const auto size = static_cast<long long>(httpLoadSync(plain).response.body.size());
+    ASSERT_GT(size, 240);
+    const auto& host = service.config().hosts.main;
+    qltest::controlPost(host, "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/consult.php"}, {"slowBytesPerSec", size / 12}});
+    qltest::controlPost(host, "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/headline.php"}, {"stallAfterBytes", 100}, {"stallMs", 11000}});
+
+    Recorder slow, silent;
+    for (auto [recorder, address] : {std::pair{&slow, &slowUrl}, std::pair{&silent, &silentUrl}}) {
+        auto request = ApiRequest::create();
+        request->setDelegate(recorder);
+        request->getUrl(*address);
+    }
+    auto ended = [](const Recorder& r) { return !r.calls.empty() && r.calls.back().rfind("getJson", 0) != 0; };
+    loop.runUntil([&] { return ended(slow) && ended(silent); }, 20s);
+    EXPECT_EQ(slow.calls.size(), 2u);
+    EXPECT_FALSE(slow.records.empty());
+    ASSERT_EQ(silent.calls, (Calls{"fail"}));
+    ASSERT_TRUE(silent.error);
+    EXPECT_EQ(silent.error->code, HttpError::Code::TimedOut);
+}
+
 TEST_F(ApiRequestTest, StoredAnswersServeWhileTheServiceIsDown) {
     auto mainUrl = url(Host::Main, "consult.php", "typeid=189");
     auto contentUrl = url(Host::Content, "consult.php", "typeid=189");

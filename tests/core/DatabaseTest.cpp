@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ql;
 namespace fs = std::filesystem;
@@ -37,6 +42,20 @@ protected:
     qltest::TempDir dir;
     LessonStore dao;
 };
+
+// The copies kept aside in Documents ("<name>.corrupt-<time>" and its "-wal"), read and removed.
+std::vector<std::pair<std::string, std::string>> takeAsideCopies() {
+    std::vector<std::pair<std::string, std::string>> copies;
+    const std::string prefix = std::string(LocalDatabase::kDatabaseName) + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(paths::documents())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        copies.emplace_back(name.ends_with("-wal") ? "wal" : "database", *readWholeFile(entry.path()));
+        fs::remove(entry.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
 
 PlayRecord lessonRecord(int id, double time) {
     PlayRecord r;
@@ -70,12 +89,13 @@ TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     EXPECT_FALSE(dao.addDownload("u1", "v1", "5", "0", "第一讲", "10001"));
 }
 
-TEST_F(Database, BrokenCopyIsRenewedForTheNextCall) {
+TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
     const fs::path copy = LocalDatabase::databasePath();
     const fs::path wal = copy.string() + "-wal";
     struct Case {
         const char* name;
         std::string content;
+        bool logKept;  // SQLite itself drops the log of an empty file
     };
     // A sound SQLite file that is not ours: our database without its play and download tables.
     ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
@@ -85,18 +105,93 @@ TEST_F(Database, BrokenCopyIsRenewedForTheNextCall) {
     }
     LocalDatabase::closeSharedDatabase();  // the last connection folds the log into the file
     const std::string foreign = *readWholeFile(copy);
-    for (const Case& c : {Case{"garbage", std::string(4096, 'x')}, Case{"empty file", ""},
-                          Case{"another schema", foreign}}) {
+    for (const Case& c : {Case{"garbage", std::string(4096, 'x'), true}, Case{"empty file", "", false},
+                          Case{"another schema", foreign, true}}) {
         SCOPED_TRACE(c.name);
         LocalDatabase::closeSharedDatabase();
         ASSERT_TRUE(writeFileAtomically(copy, c.content));
-        ASSERT_TRUE(writeFileAtomically(wal, std::string(8192, 'w')));  // a stale log must not survive either
+        ASSERT_TRUE(writeFileAtomically(wal, std::string(8192, 'w')));  // a stale log must not be replayed either
+        testing::internal::CaptureStderr();
         EXPECT_EQ(LocalDatabase::getSharedDatabase(), nullptr);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("kept it as"), std::string::npos);
         EXPECT_FALSE(fs::exists(wal));
+        // Nothing is lost: the file and its log are kept together, as they were.
+        using Copies = std::vector<std::pair<std::string, std::string>>;
+        Copies expected = {{"database", c.content}};
+        if (c.logKept) expected.emplace_back("wal", std::string(8192, 'w'));
+        EXPECT_EQ(takeAsideCopies(), expected);
         ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
         EXPECT_FALSE(dao.categories().empty());
         EXPECT_TRUE(dao.addDownload("u1", "v1", "5", "0", "第一讲", "10001"));
     }
+}
+
+TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
+    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    {
+        Transaction t(LocalDatabase::getSharedDatabase());
+        for (int i = 0; i < 1232; ++i) {
+            char vid[32];
+            std::snprintf(vid, sizeof vid, "row%04d", i);
+            ASSERT_TRUE(dao.addDownload("uid", vid, "5", "0", std::string(vid) + " 申论范文精讲", "10001"));
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    LocalDatabase::closeSharedDatabase();  // the last connection folds the log into the file
+
+    // Zero the page that holds row 617: the schema still reads, the rows do not.
+    const fs::path copy = LocalDatabase::databasePath();
+    std::string file = *readWholeFile(copy);
+    const size_t pageSize = (static_cast<unsigned char>(file[16]) << 8) | static_cast<unsigned char>(file[17]);
+    const size_t at = file.find("row0617");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at / pageSize, 0u);
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(at / pageSize * pageSize), pageSize, '\0');
+    ASSERT_TRUE(writeFileAtomically(copy, file));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LocalDatabase::getSharedDatabase(), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kept it as"), std::string::npos);
+    auto copies = takeAsideCopies();
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies[0], std::make_pair(std::string("database"), file));
+    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    EXPECT_TRUE(dao.downloadsOfVideo("uid", "row0001").empty());  // the fresh copy
+}
+
+TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {
+    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_TRUE(dao.addDownload("uid", "kept", "5", "0", "第一讲", "10001"));
+    LocalDatabase::closeSharedDatabase();
+    const fs::path copy = LocalDatabase::databasePath();
+    const std::string before = *readWholeFile(copy);
+
+    // Out of file descriptors, with none to a few left: the database file, its log or its index
+    // cannot be opened. Tried in a child, whose descriptors can be used up without harm.
+    for (int spare : {0, 1, 2, 3}) {
+        SCOPED_TRACE(spare);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            std::vector<int> taken;
+            for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+            for (int i = 0; i < spare && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
+            LocalDatabase::getSharedDatabase();
+            LocalDatabase::getSharedDatabase();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(readWholeFile(copy), before);
+        EXPECT_TRUE(takeAsideCopies().empty());
+    }
+    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    EXPECT_EQ(dao.downloadsOfVideo("uid", "kept").size(), 1u);
 }
 
 TEST_F(Database, PlayRecordListsKeepOneRecordPerKeyNewestFirst) {

@@ -167,6 +167,10 @@ TEST_F(DownloadQueueTest, RebuildInitAndLogout) {
     Preferences::standard().removeObject("True_userid");
     queue.rebuild();
     EXPECT_TRUE(queue.rows().empty());
+
+    // A user id that is no plain id names no folder: no row, so no engine working elsewhere.
+    Preferences::standard().setObject("True_userid", "../../evil");
+    EXPECT_EQ(DownloadQueue::makeRow(stored()), nullptr);
 }
 
 TEST(DownloadSpaceTexts, Boundaries) {

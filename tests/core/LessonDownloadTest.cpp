@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -136,6 +137,50 @@ TEST_F(LessonDownloadTest, EveryServerFaultEndsInTheServedFileOrAFailure) {
     }
 }
 
+TEST_F(LessonDownloadTest, AnswersThatAreNotTheFileLeaveThePartialFileAsItWas) {
+    Outcome clean = run();
+    ASSERT_EQ(clean.finished, 1);
+    const auto whole = *readWholeFile(finished());
+    const std::string third = whole.substr(0, whole.size() / 3);
+
+    struct Case {
+        const char* name;
+        std::string partial;
+        nlohmann::json fault;
+        bool finishes;
+    };
+    const nlohmann::json garbage = {{"garbage", true}};
+    const nlohmann::json garbageAsVideo = {{"garbage", true}, {"garbageType", "video/mp4"}};
+    auto refused = [](const char* range) { return nlohmann::json{{"force416", true}, {"contentRange", range}}; };
+    const std::vector<Case> cases = {
+        {"an error page on a first start", "", garbage, false},
+        {"an error page for a resume", third, garbage, false},
+        {"a body that is no MP4 file, served as video", third, garbageAsVideo, false},
+        {"416 whose range starts past its end", third, refused("bytes 500000-156/157"), false},
+        {"416 without a size", third, refused("bytes */"), false},
+        {"416 with a size that is no number", third, refused("bytes */15x"), false},
+        // A stated size below the partial file: it cannot be this file, so it is fetched again.
+        {"416 with a size below the partial file", third, refused("bytes */157"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(finished());
+        fs::create_directories(partial().parent_path());
+        ASSERT_TRUE(writeFileAtomically(partial(), c.partial));
+        resetFaults();
+        fault(c.fault);
+        Outcome outcome = run();
+        if (c.finishes) {
+            ASSERT_EQ(outcome.finished, 1);
+            EXPECT_EQ(sha256(*readWholeFile(finished())), servedSha);
+            continue;
+        }
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_FALSE(fs::exists(finished()));
+        EXPECT_EQ(readWholeFile(partial()).value_or(""), c.partial);
+    }
+}
+
 TEST_F(LessonDownloadTest, ResumeReportsTheShareAlreadyPresent) {
     auto whole = std::string();
     {
@@ -174,17 +219,83 @@ TEST_F(LessonDownloadTest, PauseDeleteAndBadIds) {
         EXPECT_FALSE(engine.deleteLoad());  // nothing left to remove
     }
 
-    // Ids that are not plain never become paths or addresses.
-    for (auto [uid, vid] : std::vector<std::pair<std::string, std::string>>{
-             {"../../etc", kVid}, {kUid, "x/../../y"}, {"", kVid}, {kUid, "a b"}}) {
+}
+
+TEST_F(LessonDownloadTest, IdsThatAreNotPlainNeverBecomePaths) {
+    // Files that hostile video ids would name from the user's folder F = <scratch>/F.
+    const fs::path scratch = folder.path();
+    const fs::path userFolder = scratch / "F";
+    fs::create_directories(userFolder / "sub" / "empty");
+    for (const auto& file : {scratch / "victim.mp4", userFolder / "sub" / "x.mp4"}) std::ofstream(file) << "keep";
+    const std::vector<std::pair<std::string, std::string>> ids = {
+        {kUid, "../victim"}, {kUid, "sub/x"}, {kUid, std::string("sub/empty\0", 10)},
+        {kUid, "a b"},       {kUid, ""},      {"../../etc", kVid}, {"", kVid},
+    };
+    for (const auto& [uid, vid] : ids) {
+        SCOPED_TRACE(uid + " " + vid);
         Outcome bad;
-        LessonDownload engine(uid, vid, folder.path());
+        LessonDownload engine(uid, vid, userFolder);
         EXPECT_EQ(engine.url(), "");
+        engine.deleteLoad();
         engine.setObserver(&bad);
         engine.startLoad();
         loop.runUntil([&] { return bad.ended(); }, 5s);
-        EXPECT_EQ(bad.failed, 1) << uid << " " << vid;
+        EXPECT_EQ(bad.failed, 1);
+        EXPECT_FALSE(fs::exists(userFolder / "temp"));  // nothing made either
     }
+    EXPECT_TRUE(fs::exists(scratch / "victim.mp4"));
+    EXPECT_TRUE(fs::exists(userFolder / "sub" / "x.mp4"));
+    EXPECT_TRUE(fs::is_directory(userFolder / "sub" / "empty"));
+}
+
+TEST_F(LessonDownloadTest, FolderThatCannotBeMadeIsReportedAsSuch) {
+    std::ofstream(folder.path() / "file") << "in the way";
+    Outcome outcome;
+    LessonDownload engine(kUid, kVid, folder.path() / "file" / "F");
+    engine.setObserver(&outcome);
+    engine.startLoad();
+    loop.runUntil([&] { return outcome.ended(); }, 5s);
+    ASSERT_EQ(outcome.failed, 1);
+    EXPECT_TRUE(engine.lastError().starts_with("cannot create the folder " + (folder.path() / "file/F/temp").string()))
+        << engine.lastError();
+}
+
+TEST_F(LessonDownloadTest, SecondDownloadOfTheSameLessonFailsAtOnceAndTouchesNothing) {
+    // The first download runs in another process: the tool, slowed down so that it is mid-file.
+    fault({{"slowBytesPerSec", 400000}});
+    const std::vector<std::string> argv = {QINGLAN_TOOL_BIN, "download", "--config", service.configFile().string(),
+                                           "--uid", kUid, "--vid", kVid, "--dir", folder.path().string()};
+    pid_t tool = ::fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    auto partialSize = [&] {
+        std::error_code ec;
+        auto n = fs::file_size(partial(), ec);
+        return ec ? 0 : n;
+    };
+    for (int i = 0; i < 500 && partialSize() < 100000; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(partialSize(), 100000u);
+
+    Outcome second;
+    LessonDownload engine(kUid, kVid, folder.path());
+    engine.setObserver(&second);
+    const auto sizeBefore = partialSize();
+    engine.startLoad();
+    loop.runUntil([&] { return second.ended(); }, 2s);
+    EXPECT_EQ(second.failed, 1);
+    EXPECT_EQ(engine.lastError(), "this lesson is already being downloaded");
+    EXPECT_GE(partialSize(), sizeBefore);  // not cut back
+
+    int status = -1;
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(sha256(*readWholeFile(finished())), servedSha);
 }
 
 TEST_F(LessonDownloadTest, ServerGoingAwayMidTransferLeavesAResumablePartialFile) {

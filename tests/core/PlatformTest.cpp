@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -98,6 +99,35 @@ TEST(Preferences, CorruptFileIsKeptAsideNotLost) {
         }
         EXPECT_EQ(aside, 1);
     }
+}
+
+TEST(Preferences, OnlyARegularFileIsRead) {
+    // A link to another file, a FIFO (which would hold up the start) or a folder in place of the
+    // file: set aside like a damaged file, and the store starts empty.
+    qltest::TempDir dir;
+    const auto file = dir.path() / "preferences.json";
+    const auto other = dir.path() / "elsewhere.json";
+    std::ofstream(other) << R"({"userid": "kaoshi2026"})";
+    const std::vector<std::pair<std::string, std::function<void()>>> impostors = {
+        {"symlink", [&] { std::filesystem::create_symlink(other, file); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(file); }},
+    };
+    for (const auto& [what, make] : impostors) {
+        SCOPED_TRACE(what);
+        make();
+        Preferences prefs(file);
+        EXPECT_FALSE(prefs.contains("userid"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (!entry.path().filename().string().starts_with("preferences.json.corrupt-")) continue;
+            ++aside;
+            std::filesystem::remove_all(entry.path());
+        }
+        EXPECT_EQ(aside, 1);
+    }
+    EXPECT_EQ(Preferences(other).stringForKey("userid"), "kaoshi2026");  // the link's target is untouched
 }
 
 TEST(LoginState, ResetRemovesAccountCartAndFavouritesOnly) {

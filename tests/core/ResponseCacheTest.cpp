@@ -4,12 +4,15 @@
 #include "LocalHttpServer.h"
 
 #include "api/ResponseCache.h"
+#include "api/ResponseDecoder.h"
 #include "platform/FileUtil.h"
 #include "platform/SandboxPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using ql::CacheEntry;
@@ -113,6 +116,38 @@ TEST_F(ResponseCacheFiles, EntryRoundTripsAndDamageReadsAsNoEntry) {
     const std::string other = "http://127.0.0.1:8703/pic/3.png";
     ASSERT_TRUE(ql::writeFileAtomically(ResponseCache::cachePathForRequest(other), good));
     EXPECT_FALSE(ResponseCache::entryForRequest(other));
+}
+
+TEST_F(ResponseCacheFiles, OnlyRegularFilesOfAnAnswersSizeAreEntries) {
+    const std::string url = "http://127.0.0.1:8703/pic/1.png";
+    const auto path = ResponseCache::cachePathForRequest(url);
+    auto entry = sampleEntry(url);
+
+    // The largest answer accepted is stored and read back; one byte more is not stored at all.
+    entry.response.body.assign(ql::kMaxAnswerBytes, 'b');
+    ASSERT_TRUE(ResponseCache::storeEntry(entry));
+    ASSERT_TRUE(ResponseCache::entryForRequest(url));
+    const std::string largest = *ql::readWholeFile(path);
+    entry.response.body += 'b';
+    EXPECT_FALSE(ResponseCache::storeEntry(entry));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ResponseCache::entryForRequest(url));
+
+    // What anyone may leave under the entry's name is no entry, and never blocks the reader: a
+    // link (here to a good entry), a FIFO, a folder.
+    const auto good = dir.path() / "good-entry";
+    ASSERT_TRUE(ql::writeFileAtomically(good, largest));
+    const std::vector<std::pair<std::string, std::function<void()>>> impostors = {
+        {"symlink", [&] { std::filesystem::create_symlink(good, path); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& [what, make] : impostors) {
+        std::filesystem::remove(path);
+        make();
+        EXPECT_FALSE(ResponseCache::entryForRequest(url)) << what;
+        EXPECT_FALSE(ResponseCache::readStoredBody(path)) << what;
+    }
 }
 
 TEST_F(ResponseCacheFiles, ServeRule) {

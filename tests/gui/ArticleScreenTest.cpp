@@ -177,19 +177,24 @@ TEST_F(ArticleScreenTest, AFailedFirstLoadOffersARetry) {
 }
 
 TEST_F(ArticleScreenTest, AStoredErrorPageIsNotTakenForTheArticle) {
-    // An error page is stored under the article's address like any answer. It shows as an empty
-    // answer once; opened again, the article is asked for instead of waiting on the error page.
+    // An error page shows as an empty answer once, and is not stored.
     qltest::controlPost(mainHost(), "/control/faults",
                         {{"host", "main"}, {"path", "/API/qlmobile/consult_article_mobStyle.php"}, {"status500", true}, {"once", true}});
     auto failed = open(kArticle);
     ASSERT_TRUE(waitSettled(*failed));
     ASSERT_TRUE(failed->failureLabel());
     EXPECT_EQ(failed->failureLabel()->text(), "数据请求失败，请稍后重试");
-    const auto stored = ql::ResponseCache::entryForRequest(
-        ql::Endpoints::apiUrl(ql::Host::Main, "consult_article_mobStyle.php", ql::Endpoints::consultArticleParams("30001", "2000")));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->response.status, 500);
+    const std::string url =
+        ql::Endpoints::apiUrl(ql::Host::Main, "consult_article_mobStyle.php", ql::Endpoints::consultArticleParams("30001", "2000"));
+    EXPECT_FALSE(ql::ResponseCache::entryForRequest(url));
 
+    // One that an earlier version stored is not taken for the article: the article is asked for.
+    ql::CacheEntry errorPage;
+    errorPage.url = errorPage.response.url = url;
+    errorPage.response.status = 500;
+    errorPage.response.mimeType = "text/html";
+    errorPage.response.body = "<html><body><h1>Internal Server Error</h1></body></html>";
+    ASSERT_TRUE(ql::ResponseCache::storeEntry(errorPage));
     auto again = open(kArticle);
     ASSERT_TRUE(waitSettled(*again));
     EXPECT_EQ(again->records().size(), 1u);

@@ -9,10 +9,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +63,24 @@ protected:
 qltest::ServiceProcess* ServiceTest::service_ = nullptr;
 
 std::string sha256(const std::string& data) { return ql::Sha256::of(data); }
+
+// Sends `request` byte for byte on a new connection to "127.0.0.1:port"; the answer's status line.
+std::string statusLine(const std::string& hostPort, const std::string& request) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(std::stoi(hostPort.substr(hostPort.find(':') + 1))));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buf[512];
+        for (ssize_t n; answer.find("\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer.substr(0, answer.find("\r\n"));
+}
 
 // The client's video-id extraction, written independently from the service's address builder.
 struct Ids {
@@ -314,6 +336,39 @@ TEST_F(ServiceTest, VideoHostServesRanges) {
     EXPECT_EQ(video.Get("/file/NOSUCHUSER000000/NOSUCHVIDEO00000.mp4")->status, 404);
 }
 
+// Every lesson file is a playable clip (index first) padded to the lesson's size by one "free"
+// box, so its top-level boxes add up to exactly the size the host states.
+TEST_F(ServiceTest, LessonFilesAreThePlayableClipPaddedToTheirSize) {
+    auto video = client(hosts().video);
+    json lessons = call(hosts().main, "lessonlist.php", "userid=20261&classid=10004&");
+    std::string lesson = lessons["lessonlist"][0]["downLoadurl"];
+    for (const std::string& path : {std::string("/file/LARGEFILEUSER001/LARGEFILEVIDEO01.mp4"), lesson.substr(lesson.find("/file/"))}) {
+        SCOPED_TRACE(path);
+        const std::uint64_t size = json::parse(video.Get("/control/sha256?path=" + path)->body)["size"];
+        std::vector<std::string> types;
+        std::uint64_t at = 0;
+        while (at < size && types.size() < 20) {
+            auto head = video.Get(path, {{"Range", "bytes=" + std::to_string(at) + "-" + std::to_string(at + 15)}});
+            ASSERT_TRUE(head);
+            auto byte = [&](int i) { return std::uint64_t(static_cast<unsigned char>(head->body[i])); };
+            std::uint64_t boxSize = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+            if (boxSize == 1) {  // a 64-bit size follows the type
+                boxSize = 0;
+                for (int i = 8; i < 16; ++i) boxSize = boxSize << 8 | byte(i);
+            }
+            types.push_back(head->body.substr(4, 4));
+            ASSERT_GE(boxSize, 8u) << types.back();
+            at += boxSize;
+        }
+        EXPECT_EQ(at, size) << "the boxes add up to the file";
+        ASSERT_GE(types.size(), 4u);
+        EXPECT_EQ(types.front(), "ftyp");
+        EXPECT_EQ(types.back(), "free");
+        auto moov = std::find(types.begin(), types.end(), "moov"), mdat = std::find(types.begin(), types.end(), "mdat");
+        EXPECT_TRUE(moov < mdat && mdat != types.end()) << "the index comes first";
+    }
+}
+
 TEST_F(ServiceTest, AnswerFaults) {
     auto main = client(hosts().main);
     const std::string path = apiPath("headline.php", ql::Envelope::seal("typeid=2000"));
@@ -356,6 +411,12 @@ TEST_F(ServiceTest, AnswerFaults) {
         EXPECT_EQ(slow->body.substr(1, 3), "PNG");
     }
     EXPECT_EQ(control("/control/faults", {{"host", "moon"}})["ok"], false);
+
+    // A reset needs no body, not even an empty one: `curl -X POST` sends no Content-Length.
+    fault({{"host", "main"}, {"status500", true}});
+    EXPECT_EQ(statusLine(hosts().main, "POST /control/reset HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+              "HTTP/1.1 200 OK");
+    EXPECT_EQ(main.Get(path)->status, 200);
 }
 
 TEST_F(ServiceTest, VideoFaults) {

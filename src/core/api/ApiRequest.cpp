@@ -1,6 +1,7 @@
 #include "api/ApiRequest.h"
 
 #include "api/ResponseDecoder.h"
+#include "api/StoredAnswer.h"
 #include "platform/NetworkActivity.h"
 
 namespace ql {
@@ -15,14 +16,19 @@ std::shared_ptr<OfflineApiRequest> OfflineApiRequest::create() {
 
 ApiRequest::~ApiRequest() = default;
 
+HttpRequestSpec ApiRequest::requestFor(std::string url) {
+    HttpRequestSpec options;
+    options.url = std::move(url);
+    options.maxBodyBytes = kMaxAnswerBytes;
+    options.storeOnlyIf = [](std::string_view body) { return StoredAnswer::openBody(body).has_value(); };
+    return options;
+}
+
 void ApiRequest::getUrl(const std::string& url) {
     urlString_ = url;
-    HttpRequestSpec options;
-    options.url = url;
-    options.maxBodyBytes = kMaxAnswerBytes;
     dataSource_.clear();
     // The call holds the request until it ends: a screen may drop its own reference at once.
-    connect_ = httpLoad(std::move(options), [self = shared_from_this()](HttpResult result) {
+    connect_ = httpLoad(requestFor(url), [self = shared_from_this()](HttpResult result) {
         self->finished(std::move(result));
     });
 }

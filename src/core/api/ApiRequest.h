@@ -30,6 +30,10 @@ public:
     void getUrl(const std::string& url);
     void cancel();
 
+    // The request for an enciphered answer: bodies up to kMaxAnswerBytes, stored in the response
+    // cache only when they open to an answer object.
+    static HttpRequestSpec requestFor(std::string url);
+
     const std::optional<RecordList>& classItems() const { return classItems_; }
     const std::string& urlString() const { return urlString_; }
     const std::string& identify() const { return identify_; }

@@ -153,10 +153,18 @@ private:
         if (r.error) return finish(std::move(r));
         // Answers to other methods are not stored: an entry stands for what a GET of the URL gives.
         // A file that cannot be written only costs the entry, never the answer.
-        if (options_.useResponseCache && options_.method == "GET" && ResponseCache::handlesUrl(url))
+        if (options_.useResponseCache && options_.method == "GET" && ResponseCache::handlesUrl(url) &&
+            (!redirectTarget.empty() || worthStoring(r.response)))
             ResponseCache::storeEntry({url, r.response, redirectTarget});
         if (!redirectTarget.empty()) follow(redirectTarget, r.response.status);
         else finish(std::move(r));
+    }
+
+    // An error page, or an answer that is not what the request expects, must not replace the
+    // last good answer: that is what is shown when the host cannot be reached.
+    bool worthStoring(const HttpResponse& response) const {
+        if (response.status / 100 != 2) return false;
+        return !options_.storeOnlyIf || options_.storeOnlyIf(response.body);
     }
 
     void follow(const std::string& target, long status) {

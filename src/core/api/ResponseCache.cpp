@@ -1,5 +1,6 @@
 #include "api/ResponseCache.h"
 
+#include "api/ResponseDecoder.h"
 #include "platform/AppConfig.h"
 #include "platform/FileUtil.h"
 #include "platform/Reachability.h"
@@ -17,6 +18,9 @@ namespace ql {
 namespace {
 
 constexpr std::string_view kMagic = "QLRC1";
+// An entry holds one answer, of at most kMaxAnswerBytes, and its meta data, which is far smaller.
+constexpr size_t kMaxMetaBytes = 256 * 1024;
+constexpr size_t kMaxEntryBytes = 256 + kMaxMetaBytes + kMaxAnswerBytes;
 
 std::string sha256Hex(std::string_view a, std::string_view b) { return Sha256().update(a).update(b).hex(); }
 
@@ -60,7 +64,8 @@ std::optional<CacheEntry> decode(const std::string& file) {
         return std::nullopt;
     const size_t start = eol + 1;
     const size_t rest = file.size() - start;
-    if (metaSize > rest || bodySize != rest - metaSize) return std::nullopt;
+    if (metaSize > rest || bodySize != rest - metaSize || metaSize > kMaxMetaBytes || bodySize > kMaxAnswerBytes)
+        return std::nullopt;
     std::string_view metaText(file.data() + start, metaSize);
     std::string_view body(file.data() + start + metaSize, bodySize);
     if (sha256Hex(metaText, body) != parts[1]) return std::nullopt;
@@ -112,7 +117,8 @@ std::filesystem::path ResponseCache::cachePathForRequest(const std::string& url)
 }
 
 std::optional<CacheEntry> ResponseCache::readEntry(const std::filesystem::path& path) {
-    auto file = readWholeFile(path);
+    // Anyone may leave anything under an entry's name; only a regular file of an entry's size is read.
+    auto file = readRegularFile(path, kMaxEntryBytes);
     if (!file) return std::nullopt;
     return decode(*file);
 }
@@ -130,7 +136,9 @@ std::optional<CacheEntry> ResponseCache::entryForRequest(const std::string& url)
 }
 
 bool ResponseCache::storeEntry(const CacheEntry& entry) {
-    return writeFileAtomically(cachePathForRequest(entry.url), encode(entry));
+    if (entry.response.body.size() > kMaxAnswerBytes) return false;  // it would never be read back
+    const std::string file = encode(entry);
+    return file.size() <= kMaxEntryBytes && writeFileAtomically(cachePathForRequest(entry.url), file);
 }
 
 bool ResponseCache::handlesUrl(const std::string& url) { return url.starts_with("http://"); }

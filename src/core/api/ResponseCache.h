@@ -4,7 +4,8 @@
 // and, for a redirect, its target. Entries never expire; a later answer replaces the file.
 //
 // File layout: "QLRC1 <sha256 hex> <meta bytes> <body bytes>\n", a JSON object with the meta data, then
-// the body. The checksum covers meta and body, so a torn or damaged file reads as no entry.
+// the body. The checksum covers meta and body, so a torn or damaged file reads as no entry. A body
+// is at most kMaxAnswerBytes; larger answers are not stored.
 
 #include "platform/HttpTransport.h"
 

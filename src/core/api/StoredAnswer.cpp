@@ -10,8 +10,12 @@ namespace ql::StoredAnswer {
 
 std::optional<nlohmann::json> open(const std::string& url) {
     auto entry = ResponseCache::entryForRequest(url);
-    if (!entry || entry->response.body.size() > kMaxAnswerBytes) return std::nullopt;
-    auto text = Envelope::open(entry->response.body);
+    if (!entry) return std::nullopt;
+    return openBody(entry->response.body);
+}
+
+std::optional<nlohmann::json> openBody(std::string_view body) {
+    auto text = Envelope::open(body);
     if (!text) return std::nullopt;
     auto answer = nlohmann::json::parse(*text, nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) return std::nullopt;

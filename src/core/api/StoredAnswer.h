@@ -10,12 +10,17 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ql::StoredAnswer {
 
 // The stored answer of exactly `url`, opened and parsed; nothing when no intact entry is stored,
 // or its body does not open to a JSON object.
 std::optional<nlohmann::json> open(const std::string& url);
+
+// An answer body opened and parsed; nothing when it does not open to a JSON object (an error
+// page, a cut answer, garbage).
+std::optional<nlohmann::json> openBody(std::string_view body);
 
 // The news records of the array under `key` ("consult_list_arr", "headline_arr" or
 // "consult_article"), built as the decoder builds them, at most `limit` entries; empty when the

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <mutex>
 
 #ifndef QINGLAN_BUILD_RESOURCES_DIR
@@ -21,8 +23,9 @@ namespace {
 
 std::recursive_mutex g_mutex;
 sqlite3* g_shared = nullptr;
-// Whether the last failed open found a file that is not a usable database (and may be renewed),
-// as opposed to a passing condition such as a lock held by another process.
+// Whether the last failed open found a file that is damaged or not our database (and may be
+// renewed), as opposed to a passing condition: no file descriptors or space left, a lock held by
+// another process, permissions.
 bool g_lastOpenFoundBrokenFile = false;
 
 bool exec(sqlite3* db, const char* sql, int* code) {
@@ -58,20 +61,39 @@ int countRequiredTables(sqlite3* db, int* code) {
 // progress and play positions made on the UI thread, which must not wait for the flash on each
 // one; losing the last of them to a power cut costs a lesson resuming a little early.
 bool configure(sqlite3* db, int* code) {
-    sqlite3_busy_timeout(db, 2000);
     return exec(db, "PRAGMA journal_mode=WAL", code) && exec(db, "PRAGMA synchronous=NORMAL", code);
 }
 
-bool isBrokenFileCode(int code) {
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_ERROR:  // opened, but not our schema
-        return true;
-    default:
-        return false;
+// Only SQLite's own verdict on the file's content counts; any other failure may pass.
+bool isDamagedFileCode(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+
+// A damaged page can hide behind a sound schema and go unnoticed until a read skips rows.
+bool passesQuickCheck(sqlite3* db, int* code) {
+    sqlite3_stmt* stmt = nullptr;
+    *code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    bool ok = false;
+    if (*code == SQLITE_OK) {
+        *code = sqlite3_step(stmt);
+        if (*code == SQLITE_ROW) {
+            const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            ok = verdict && std::strcmp(verdict, "ok") == 0;
+            *code = ok ? SQLITE_OK : SQLITE_CORRUPT;
+        }
     }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// The damaged file and its log are kept beside it under one name, so that they can still be
+// opened together; the index of the log is rebuilt by SQLite and is dropped.
+void setAside(const fs::path& path) {
+    const fs::path aside = asideName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    for (const char* suffix : {"-wal", "-journal"}) fs::rename(path.string() + suffix, aside.string() + suffix, ec);
+    fs::remove(path.string() + "-shm", ec);
+    std::cerr << "database: " << path.string() << " is damaged; kept it as " << aside.string()
+              << " and started from a fresh copy\n";
 }
 
 // Copied whole or not at all, so a crash during the copy leaves no half database behind.
@@ -110,15 +132,23 @@ sqlite3* LocalDatabase::openDatabase(const std::string& fileName) {
     // No SQLITE_OPEN_CREATE: a missing copy must fail here, not become an empty database.
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (code == SQLITE_OK && configure(db, &code)) {
-        // Opening is lazy: only reading the schema shows a file that is not a database, or not ours.
-        if (countRequiredTables(db, &code) == 3) {
+    bool notOurs = false;
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        // Opening is lazy: only reading the schema shows a file that is not a database, or not
+        // ours. Both checks only read, so a file that fails them is set aside as it was found.
+        const int tables = countRequiredTables(db, &code);
+        notOurs = code == SQLITE_OK && tables != 3;
+        if (code == SQLITE_OK && !notOurs && passesQuickCheck(db, &code) && configure(db, &code)) {
             g_lastOpenFoundBrokenFile = false;
             return db;
         }
-        if (code == SQLITE_OK) code = SQLITE_ERROR;
     }
-    g_lastOpenFoundBrokenFile = isBrokenFileCode(code);
+    g_lastOpenFoundBrokenFile = notOurs || isDamagedFileCode(code);
+    if (!g_lastOpenFoundBrokenFile)
+        std::cerr << "database: cannot open " << path.string() << " (" << sqlite3_errstr(code) << "); left it as it is\n";
+    else if (db)  // closing would fold the log into the damaged file: both are kept as they are
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(db);
     return nullptr;
 }
@@ -127,10 +157,9 @@ void LocalDatabase::createEditableCopyOfDatabaseIfNeeded(bool force) {
     std::lock_guard lock(g_mutex);
     const fs::path path = databasePath();
     std::error_code ec;
-    if (force) {
-        closeSharedLocked();  // never delete the file under an open connection
-        // The log and index of the old file would be replayed into the new one: remove them too.
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fs::path(path.string() + suffix), ec);
+    if (force && fs::exists(path, ec)) {
+        closeSharedLocked();  // never move the file from under an open connection
+        setAside(path);
     }
     if (!fs::exists(path, ec)) copyResourceTo(path);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The one connection of the process to Documents/vidora_new_v14.sqlite. It is opened on first use
 // and kept for the life of the process. The application ships a prepared copy of the database
-// among its resources; the first open copies it into Documents, and a copy that cannot be opened
-// is replaced by a fresh one for the next attempt.
+// among its resources; the first open copies it into Documents. A copy that SQLite finds damaged
+// (or that lacks our tables) is kept aside as "<name>.corrupt-<time>" and replaced by a fresh one
+// for the next attempt; a copy that cannot be opened for a passing reason is left as it is.
 
 #include "database/Statement.h"
 
@@ -17,14 +18,16 @@ class LocalDatabase {
 public:
     static constexpr const char* kDatabaseName = "vidora_new_v14.sqlite";
 
-    // The open shared handle. If none, opens the database; when that fails, renews the Documents
-    // copy from the resources and gives back nothing: the next call opens the fresh copy.
+    // The open shared handle. If none, opens the database; when that finds the file damaged, renews
+    // the Documents copy from the resources and gives back nothing: the next call opens the fresh
+    // copy. Other failures give back nothing and leave the file alone.
     static sqlite3* getSharedDatabase();
-    // Opens Documents/<fileName>, copying the resource database there first when it is missing.
-    // Nothing when the file cannot be opened or is not our database.
+    // Opens Documents/<fileName>, copying the resource database there first when it is missing,
+    // and checks its pages. Nothing when the file cannot be opened, is damaged or is not our
+    // database.
     static sqlite3* openDatabase(const std::string& fileName);
-    // With force, removes the Documents copy first; then copies the resource database into
-    // Documents if no file is there.
+    // With force, moves the Documents copy (and its log) aside first, with a line on stderr; then
+    // copies the resource database into Documents if no file is there.
     static void createEditableCopyOfDatabaseIfNeeded(bool force);
     // A statement prepared on the shared handle (unprepared when there is no handle or the SQL fails).
     static Statement statementWithQuery(const std::string& sql);

@@ -21,7 +21,9 @@ std::filesystem::path DownloadQueue::userFolder() {
 }
 
 std::shared_ptr<DownloadRow> DownloadQueue::makeRow(const DownloadRecord& record) {
-    auto engine = std::make_unique<LessonDownload>(record.uid, record.vid, userFolder());
+    auto folder = userFolder();
+    if (folder.empty()) return nullptr;  // an engine without a folder would work in the current one
+    auto engine = std::make_unique<LessonDownload>(record.uid, record.vid, std::move(folder));
     auto row = std::make_shared<DownloadRow>(std::move(engine), record.status, "fromsettings");
     row->setRecord(record);
     return row;

@@ -35,7 +35,8 @@ public:
     // The download folder of the logged-in user, Library/Caches/<True_userid>; empty when
     // nobody is logged in or the id is not a plain id.
     static std::filesystem::path userFolder();
-    // A row for a stored download of the logged-in user.
+    // A row for a stored download of the logged-in user; none when nobody with a plain id is
+    // logged in.
     static std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record);
 
 private:

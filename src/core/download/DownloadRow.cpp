@@ -34,9 +34,7 @@ DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, std::string sta
     checkConditions();
 }
 
-std::filesystem::path DownloadRow::finishedFile() const {
-    return download_->partialFolder().parent_path() / (download_->vid() + ".mp4");
-}
+std::filesystem::path DownloadRow::finishedFile() const { return download_->finishedPath(); }
 
 void DownloadRow::start() { download_->startLoad(); }
 
@@ -65,7 +63,7 @@ void DownloadRow::pauseButtonPressed() {
 void DownloadRow::playButtonPressed() {
     std::error_code ec;
     auto file = finishedFile();
-    if (std::filesystem::exists(file, ec) && onPlay) onPlay(file);
+    if (!file.empty() && std::filesystem::exists(file, ec) && onPlay) onPlay(file);
 }
 
 void DownloadRow::progressChanged(float x) {

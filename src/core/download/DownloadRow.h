@@ -61,7 +61,7 @@ public:
     // Asks to play the finished file, when it is there.
     void playButtonPressed();
 
-    // The finished file of this lesson, F/V.mp4.
+    // The finished file of this lesson, F/V.mp4; empty when the video id is not plain.
     std::filesystem::path finishedFile() const;
 
     // Events for whoever shows the row.

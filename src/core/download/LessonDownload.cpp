@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace ql {
 namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
+constexpr const char* kNotAVideo = "the server's answer is not an MP4 video";
 
 std::optional<uint64_t> parseNumber(std::string_view s) {
     uint64_t v = 0;
@@ -53,16 +55,12 @@ const std::string* header(const HttpResponseHead& head, std::string_view name) {
     return nullptr;
 }
 
-uint64_t fileSize(const std::filesystem::path& p) {
-    std::error_code ec;
-    auto n = std::filesystem::file_size(p, ec);
-    return ec ? 0 : n;
-}
-
 }  // namespace
 
 // The transfer of one start, on the I/O thread. It decides from the answer's head whether the
-// body continues the partial file, and writes it there; it never moves the file itself.
+// body continues the partial file, and writes it there; it never moves the file itself. The
+// partial file is changed only once the body has shown itself to be what was asked for, so an
+// error page never replaces what was downloaded before.
 class LessonDownload::Transfer : public HttpStreamHandler, public std::enable_shared_from_this<Transfer> {
 public:
     Transfer(LessonDownload* engine, std::weak_ptr<bool> alive, unsigned generation,
@@ -74,23 +72,27 @@ public:
     }
 
     void onResponse(const HttpResponseHead& head) override {
-        if (head.status == 206) {
+        if ((head.status == 200 || head.status == 206) && head.mimeType.starts_with("text/")) {
+            error_ = "the server sent " + head.mimeType + " instead of the lesson's video";
+        } else if (head.status == 206) {
             acceptRange(head);
         } else if (head.status == 200) {
             if (offset_ > 0) {
                 // The server ignores ranges: what it sends starts at byte 0, so appending it would
-                // corrupt the file. Start the partial file again from zero.
+                // corrupt the file. Start again from zero.
                 restartFromZero_ = true;
             } else {
                 total_ = head.contentLength.value_or(0);
-                openPartial();
+                accepted_ = true;
             }
         } else if (head.status == 416) {
+            // Only "bytes */N" states the size; anything else says nothing about the partial file.
             auto range = header(head, "Content-Range");
             auto parsed = range ? parseContentRange(*range) : std::nullopt;
+            const bool sized = parsed && !parsed->first && parsed->total;
             // A partial file at or past the end the server states cannot be trusted to be this
             // file: start again rather than call it finished.
-            if (parsed && parsed->total && offset_ >= *parsed->total) restartFromZero_ = true;
+            if (sized && offset_ >= *parsed->total) restartFromZero_ = true;
             else error_ = "the server refused to resume at byte " + std::to_string(offset_);
         } else {
             error_ = "the server answered HTTP " + std::to_string(head.status);
@@ -109,20 +111,26 @@ public:
 
     bool onData(std::string_view chunk) override {
         if (!accepting()) return false;
-        if (total_ > 0 && offset_ + written_ + chunk.size() > total_) {
+        if (total_ > 0 && offset_ + received_ + chunk.size() > total_) {
             error_ = "the server sent more bytes than the file holds";
             return false;
         }
-        while (!chunk.empty()) {
-            ssize_t n = ::write(fd_, chunk.data(), chunk.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error_ = std::string("cannot write the lesson file: ") + std::strerror(errno);
-                return false;
+        received_ += chunk.size();
+        if (fd_ < 0) {
+            // A file from its start must begin with an MP4 box header ("ftyp" at bytes 4-7).
+            if (offset_ == 0) {
+                opening_.append(chunk);
+                if (opening_.size() < kFileTypeEnd) return true;
+                if (opening_.compare(4, 4, "ftyp") != 0) {
+                    error_ = kNotAVideo;
+                    return false;
+                }
+                chunk = opening_;
             }
-            written_ += static_cast<uint64_t>(n);
-            chunk.remove_prefix(static_cast<size_t>(n));
+            if (!openPartial()) return false;
         }
+        if (!writeAll(chunk)) return false;
+        opening_.clear();
         reportProgress();
         return true;
     }
@@ -132,7 +140,8 @@ public:
         if (error_.empty() && end.error && !restartFromZero_) error_ = end.error->message;
         if (error_.empty() && !restartFromZero_) {
             if (total_ == 0) error_ = "the server did not say how large the file is";
-            else if (offset_ + written_ != total_) error_ = "the transfer ended before the whole file arrived";
+            else if (offset_ + received_ != total_) error_ = "the transfer ended before the whole file arrived";
+            else if (fd_ < 0) error_ = kNotAVideo;  // fewer bytes than an MP4 box header
             else complete = true;
         }
         if (fd_ >= 0) {
@@ -151,7 +160,9 @@ public:
     }
 
 private:
-    bool accepting() const { return fd_ >= 0 && error_.empty(); }
+    static constexpr size_t kFileTypeEnd = 8;
+
+    bool accepting() const { return accepted_ && error_.empty(); }
 
     void acceptRange(const HttpResponseHead& head) {
         auto value = header(head, "Content-Range");
@@ -166,24 +177,39 @@ private:
             error_ = "the server's range does not agree with the size it states";
         } else {
             total_ = *range->total;
-            openPartial();
+            accepted_ = true;
         }
     }
 
-    void openPartial() {
+    bool openPartial() {
         fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         // Exactly the bytes before the offset stay; the body continues from there.
         if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(offset_)) != 0 ||
             ::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) {
             error_ = std::string("cannot open the partial file: ") + std::strerror(errno);
+            return false;
         }
+        return true;
+    }
+
+    bool writeAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = std::string("cannot write the lesson file: ") + std::strerror(errno);
+                return false;
+            }
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
     }
 
     // Progress goes out when the permille changes, and at most one report waits on the main
     // queue; it carries the latest fraction.
     void reportProgress() {
         if (total_ == 0) return;
-        const double fraction = static_cast<double>(offset_ + written_) / static_cast<double>(total_);
+        const double fraction = static_cast<double>(offset_ + received_) / static_cast<double>(total_);
         const int permille = static_cast<int>(fraction * 1000);
         if (permille == lastPermille_) return;
         lastPermille_ = permille;
@@ -210,9 +236,11 @@ private:
     uint64_t offset_;
     int restartsLeft_;
     MainQueue& queue_;
-    int fd_ = -1;
+    bool accepted_ = false;    // the head says the body continues the partial file
+    int fd_ = -1;              // opened at the first byte that may be written
+    std::string opening_;      // the first bytes of a file from its start, until they are checked
     uint64_t total_ = 0;
-    uint64_t written_ = 0;
+    uint64_t received_ = 0;
     bool restartFromZero_ = false;
     int lastPermille_ = -1;
     std::string error_;
@@ -227,6 +255,7 @@ LessonDownload::LessonDownload(std::string uid, std::string vid, std::filesystem
 
 LessonDownload::~LessonDownload() {
     if (call_) call_->cancel();
+    unlockPartial();
 }
 
 bool LessonDownload::isPlainId(const std::string& id) {
@@ -243,20 +272,52 @@ std::string LessonDownload::downloadAddress(const std::string& uid, const std::s
     return "http://" + Endpoints::hostName(Host::Video) + "/file/" + uid + "/" + vid + ".mp4";
 }
 
+std::filesystem::path LessonDownload::lessonFileIn(const std::filesystem::path& folder) const {
+    if (!isPlainId(vid_)) return {};
+    return folder / (vid_ + ".mp4");
+}
+
 void LessonDownload::startLoad() {
     if (running_) return;
     running_ = true;
-    downloadPath_ = folder_ / (vid_ + ".mp4");
+    downloadPath_ = finishedPath();
+    if (url_.empty()) return failSoon("the lesson has no valid video id");
     std::error_code ec;
     std::filesystem::create_directories(partialFolder(), ec);
-    if (url_.empty()) {
-        unsigned g = generation_;
-        MainQueue::main().post([this, alive = std::weak_ptr<bool>(alive_), g] {
-            if (!alive.expired() && g == generation_) fail("the lesson has no valid video id");
-        });
-        return;
+    if (ec) return failSoon("cannot create the folder " + partialFolder().string() + ": " + ec.message());
+    std::string error;
+    auto offset = lockPartial(&error);
+    if (!offset) return failSoon(std::move(error));
+    begin(*offset, 1);
+}
+
+std::optional<uint64_t> LessonDownload::lockPartial(std::string* error) {
+    // Opening an existing file changes nothing in it: a download that finds the file locked
+    // leaves it exactly as it was.
+    lockFd_ = ::open(partialPath().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        *error = std::string("cannot open the partial file: ") + std::strerror(errno);
+        return std::nullopt;
     }
-    begin(fileSize(partialPath()), 1);
+    struct stat st {};
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(lockFd_, &st) != 0) {
+        *error = errno == EWOULDBLOCK ? std::string("this lesson is already being downloaded")
+                                      : std::string("cannot lock the partial file: ") + std::strerror(errno);
+        unlockPartial();
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void LessonDownload::unlockPartial() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+void LessonDownload::failSoon(std::string error) {
+    MainQueue::main().post([this, alive = std::weak_ptr<bool>(alive_), g = generation_, error = std::move(error)] {
+        if (!alive.expired() && g == generation_) fail(error);
+    });
 }
 
 void LessonDownload::begin(uint64_t offset, int restartsLeft) {
@@ -274,12 +335,14 @@ void LessonDownload::pauseLoad() {
     ++generation_;
     if (call_) call_->cancel();
     call_.reset();
+    unlockPartial();
 }
 
 bool LessonDownload::deleteLoad() {
     pauseLoad();
+    const auto finished = finishedPath();
+    if (finished.empty()) return false;  // no file is named after a hostile id
     std::error_code ec;
-    auto finished = folder_ / (vid_ + ".mp4");
     if (std::filesystem::exists(finished, ec)) return std::filesystem::remove(finished, ec);
     return std::filesystem::remove(partialPath(), ec);
 }
@@ -298,8 +361,7 @@ void LessonDownload::onEnd(unsigned generation, std::string error, bool complete
     if (generation != generation_) return;
     call_.reset();
     if (restartFromZero && restartsLeft > 0) {
-        std::error_code ec;
-        std::filesystem::remove(partialPath(), ec);
+        // The partial file stays until a body from byte 0 turns out to be the video.
         begin(0, restartsLeft - 1);
         return;
     }
@@ -313,6 +375,7 @@ void LessonDownload::onEnd(unsigned generation, std::string error, bool complete
                 ::close(dir);
             }
             done_ = true;
+            unlockPartial();
             url_.clear();  // a finished engine never starts again
             if (auto* d = observer_.get()) d->downloadFinished(*this);
             return;

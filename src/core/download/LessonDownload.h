@@ -1,8 +1,10 @@
 #pragma once
 // Downloads the MP4 file of one lesson into the user's folder F, resumably:
-//   F/temp/<vid>.mp4   the partial file, appended to across pauses, failures and restarts
+//   F/temp/<vid>.mp4   the partial file, appended to across pauses, failures and restarts, and
+//                      locked (flock) while this engine runs, so that a second download of the
+//                      same lesson, from this process or another, fails instead of writing it too
 //   F/<vid>.mp4        the finished file, which appears (by a rename) only once the partial
-//                      file holds exactly the whole file
+//                      file holds exactly the whole file, and that file is an MP4 video
 // Callbacks reach the observer on the main queue; after pauseLoad() none follows.
 
 #include "platform/HttpTransport.h"
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ql {
@@ -26,7 +29,8 @@ public:
         virtual void downloadFailed(LessonDownload& download) = 0;
     };
 
-    // Ids must be plain (letters and digits): they become file names inside F.
+    // Ids must be plain (letters and digits): they become file names inside F. With others the
+    // engine builds no path and no address: starting fails, deleting removes nothing.
     LessonDownload(std::string uid, std::string vid, std::filesystem::path folder);
     ~LessonDownload();
     LessonDownload(const LessonDownload&) = delete;
@@ -44,6 +48,9 @@ public:
     const std::string& vid() const { return vid_; }
     const std::string& uid() const { return uid_; }
     std::filesystem::path partialFolder() const { return folder_ / "temp"; }
+    // F/V.mp4 and F/temp/V.mp4; empty when the video id is not plain.
+    std::filesystem::path finishedPath() const { return lessonFileIn(folder_); }
+    std::filesystem::path partialPath() const { return lessonFileIn(partialFolder()); }
     const std::filesystem::path& downloadPath() const { return downloadPath_; }
     const std::string& url() const { return url_; }
     bool isRunning() const { return running_; }
@@ -62,7 +69,14 @@ private:
     void onProgress(unsigned generation, float fraction);
     void onEnd(unsigned generation, std::string error, bool complete, bool restartFromZero, int restartsLeft);
     void fail(std::string error);
-    std::filesystem::path partialPath() const { return partialFolder() / (vid_ + ".mp4"); }
+    // Fails from the main queue, as a transfer would: the caller of startLoad() is not called back
+    // from inside it.
+    void failSoon(std::string error);
+    std::filesystem::path lessonFileIn(const std::filesystem::path& folder) const;
+    // Opens and locks the partial file; its size, or nothing (with the reason) when it is locked
+    // by another download or cannot be opened.
+    std::optional<uint64_t> lockPartial(std::string* error);
+    void unlockPartial();
 
     std::string uid_;
     std::string vid_;
@@ -75,6 +89,7 @@ private:
     std::string lastError_;
     WeakRef<Observer> observer_;
     HttpCallPtr call_;
+    int lockFd_ = -1;  // holds the lock on the partial file while running
     // Results posted by the transfer carry the generation they belong to; a pause moves it on,
     // so results of a cancelled transfer are dropped.
     unsigned generation_ = 0;

@@ -1,7 +1,7 @@
 #include "news/OfflineDownload.h"
 
+#include "api/ApiRequest.h"
 #include "api/Endpoints.h"
-#include "api/ResponseDecoder.h"
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
@@ -154,10 +154,8 @@ void OfflineDownload::walk(Stage stage) {
         const std::string typeId = stage == Recommended ? textOf(entry.classImg) : typeIdOf(stage);
         // Nobody reads the answer: the response cache stores it on its way. Only its end is
         // counted, for the progress and so that the run is complete once the articles are stored.
-        HttpRequestSpec request;
-        request.url = Endpoints::apiUrl(Host::Content, "consult_article.php",
-                                     Endpoints::consultArticleParams(textOf(entry.classId), typeId));
-        request.maxBodyBytes = kMaxAnswerBytes;
+        auto request = ApiRequest::requestFor(Endpoints::apiUrl(
+            Host::Content, "consult_article.php", Endpoints::consultArticleParams(textOf(entry.classId), typeId)));
         const int call = ++callsMade_;
         calls_[call] = httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_), run, call,
                                                      share](const HttpResult&) {

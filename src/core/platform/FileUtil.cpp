@@ -1,6 +1,8 @@
 #include "platform/FileUtil.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -16,6 +18,54 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     out << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return std::move(out).str();
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes, FileProblem* problem) {
+    auto fail = [problem](FileProblem why) -> std::optional<std::string> {
+        if (problem) *problem = why;
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return fail(FileProblem::Missing);
+        // ELOOP: a symlink; ENXIO: a socket, or a device without its driver.
+        return fail(errno == ELOOP || errno == ENXIO ? FileProblem::NotRegular : FileProblem::CannotRead);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(FileProblem::CannotRead);
+    if (!S_ISREG(st.st_mode)) return fail(FileProblem::NotRegular);
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail(FileProblem::TooLarge);
+    // One byte more than the size is asked for, so that a file growing past the limit is noticed.
+    std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(FileProblem::CannotRead);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > maxBytes) return fail(FileProblem::TooLarge);
+    data.resize(got);
+    return data;
+}
+
+std::filesystem::path asideName(const std::filesystem::path& path) {
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto aside = path;
+    aside += ".corrupt-" + std::to_string(stamp);
+    // A second damaged copy within the same second must not replace the first.
+    std::error_code ec;
+    for (int n = 1; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n) {
+        aside = path;
+        aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+    }
+    return aside;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes, shared by the preferences store and the response cache.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,24 @@
 namespace ql {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Why readRegularFile gave nothing.
+enum class FileProblem {
+    Missing,         // no such file
+    NotRegular,      // a symlink, FIFO, socket, device or folder: never followed nor waited on
+    TooLarge,        // more than the bytes allowed
+    CannotRead,      // a passing condition (permissions, no file descriptors left, I/O error)
+};
+
+// The content of a regular file of at most maxBytes, for files whose place anyone may fill: opened
+// with O_NOFOLLOW | O_NONBLOCK, so that neither a link nor a FIFO can make the read hang or run
+// without end.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                                           FileProblem* problem = nullptr);
+
+// "<path>.corrupt-<seconds since the epoch>", a free name beside the file for keeping a damaged
+// copy (with "-<n>" added when that name is taken).
+std::filesystem::path asideName(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target, fsyncs it, renames it over the target and fsyncs
 // the folder, so a reader sees the old or the new content, never a mix. Creates missing folders.

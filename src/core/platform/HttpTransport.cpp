@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cctype>
 #include <mutex>
@@ -66,6 +67,9 @@ struct Transfer {
     bool headSent = false;
     bool abortedByReceiver = false;
     uint64_t received = 0;
+    std::chrono::milliseconds silenceLimit{0};
+    std::chrono::steady_clock::time_point lastHeard;
+    bool silent = false;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -106,6 +110,9 @@ struct Transfer {
         end.bytesReceived = received;
         if (abortedByReceiver) {
             end.error = HttpError{HttpError::Code::Other, "transfer of " + url + " aborted by the receiver"};
+        } else if (silent) {
+            end.error = HttpError{HttpError::Code::TimedOut, "nothing heard from " + authorityOf(url) + " for " +
+                                                                 std::to_string(silenceLimit.count()) + " ms"};
         } else if (rc != CURLE_OK) {
             end.error = errorFor(rc, url, errbuf);
         }
@@ -118,6 +125,7 @@ struct Transfer {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
+        t->lastHeard = std::chrono::steady_clock::now();
         std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
             t->head.headers.clear();  // a new answer (after "100 Continue")
@@ -129,6 +137,7 @@ struct Transfer {
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
+        t->lastHeard = std::chrono::steady_clock::now();
         if (!t->headSent) t->sendHead();
         std::lock_guard lock(t->gate);
         auto h = t->handler;
@@ -139,6 +148,16 @@ struct Transfer {
         }
         t->received += size * count;
         return size * count;
+    }
+
+    // Called at each turn of the I/O loop. libcurl's own low-speed limit averages the speed over
+    // its last five seconds, so it would notice silence only seconds late; this counts from the
+    // last byte heard.
+    static int onTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->silenceLimit.count() == 0 || std::chrono::steady_clock::now() - t->lastHeard < t->silenceLimit) return 0;
+        t->silent = true;
+        return 1;
     }
 };
 
@@ -173,11 +192,10 @@ std::shared_ptr<Transfer> makeTransfer(const HttpStreamRequest& r, std::shared_p
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
-    if (r.totalTimeout.count() > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.totalTimeout.count()));
-    if (r.stallTimeout.count() > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(r.stallTimeout.count() / 1000)));
-    }
+    t->silenceLimit = r.stallTimeout;
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onTick);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     if (r.acceptCompressed && r.resumeFrom == 0) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (r.resumeFrom > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(r.resumeFrom));
 
@@ -269,6 +287,7 @@ private:
             }
             for (auto& t : add) {
                 if (t->cancelled()) continue;
+                t->lastHeard = std::chrono::steady_clock::now();
                 active_[t.get()] = t;
                 curl_multi_add_handle(multi_, t->easy);
             }
@@ -287,10 +306,23 @@ private:
                 curl_multi_remove_handle(multi_, t->easy);
                 t->finish(rc);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi_, nullptr, 0, untilNextSilenceCheck(), nullptr);
         }
         for (auto& [raw, t] : active_) curl_multi_remove_handle(multi_, t->easy);
         active_.clear();
+    }
+
+    // Milliseconds the loop may sleep: a second at most, and not past the moment a silent transfer
+    // reaches its limit, so that it is ended then and not up to a second later.
+    int untilNextSilenceCheck() const {
+        auto wait = std::chrono::milliseconds(1000);
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [raw, t] : active_) {
+            if (t->silenceLimit.count() == 0) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t->lastHeard + t->silenceLimit - now);
+            wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(0), wait);
+        }
+        return static_cast<int>(wait.count());
     }
 
     CURLM* multi_ = nullptr;
@@ -390,9 +422,9 @@ HttpCallPtr httpExchange(const HttpRequestSpec& options, std::function<void(Http
     r.method = options.method;
     r.headers = options.headers;
     r.body = options.body;
+    // A large answer on a slow link may take long as a whole; what fails it is silence.
     r.connectTimeout = options.timeout;
-    r.totalTimeout = options.timeout;
-    r.stallTimeout = std::chrono::milliseconds(0);
+    r.stallTimeout = options.timeout;
     r.acceptCompressed = true;
     return httpStream(std::move(r), std::make_shared<BufferingHandler>(options, std::move(done)));
 }

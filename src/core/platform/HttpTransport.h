@@ -40,10 +40,12 @@ struct HttpResponse {
 struct HttpRequestSpec {
     std::string url;
     std::string method = "GET";
-    std::chrono::milliseconds timeout{10000};
+    std::chrono::milliseconds timeout{10000};  // to connect, and then for silence: nothing received for this long
     HttpHeaders headers;
     std::string body;             // for POST
     bool useResponseCache = true; // false: straight to the network, never stored (version file, analytics, login)
+    // Besides a 2xx status, what an answer's body must pass to be stored (none: nothing more).
+    bool (*storeOnlyIf)(std::string_view body) = nullptr;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // larger bodies fail with TooLarge (no unbounded memory)
 };
 
@@ -83,8 +85,7 @@ struct HttpStreamRequest {
     std::string body;
     uint64_t resumeFrom = 0;                           // asks for the bytes from this offset on
     std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds stallTimeout{30000};     // fewer than 1 byte/s for this long: TimedOut (0: never)
-    std::chrono::milliseconds totalTimeout{0};         // 0: no limit on the whole transfer
+    std::chrono::milliseconds stallTimeout{30000};     // nothing received for this long: TimedOut (0: never)
     bool acceptCompressed = false;                     // ask for gzip (never with a resume offset)
 };
 

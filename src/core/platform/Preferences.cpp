@@ -2,7 +2,6 @@
 
 #include "platform/FileUtil.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -18,18 +17,20 @@ void Preferences::open(std::filesystem::path file) {
     file_ = std::move(file);
     values_ = nlohmann::json::object();
     dirty_ = false;
-    auto text = readWholeFile(file_);
-    if (!text) return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) {
-        values_ = std::move(parsed);
-        return;
+    // Only a regular file is read: a FIFO or a link to a device in its place must not hold up
+    // the start. A file that cannot be read just now is left alone.
+    FileProblem problem{};
+    auto text = readRegularFile(file_, kMaxFileBytes, &problem);
+    if (!text && (problem == FileProblem::Missing || problem == FileProblem::CannotRead)) return;
+    if (text) {
+        auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_object()) {
+            values_ = std::move(parsed);
+            return;
+        }
     }
     // Never silently lose what was there: keep the unreadable file for inspection.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count();
-    auto aside = file_;
-    aside += ".corrupt-" + std::to_string(stamp);
+    const auto aside = asideName(file_);
     std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     std::cerr << "preferences: " << file_.string() << " is unreadable; kept it as " << aside.string()

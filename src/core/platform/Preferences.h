@@ -21,8 +21,9 @@ public:
     Preferences() = default;
     explicit Preferences(std::filesystem::path file) { open(std::move(file)); }
 
-    // Loads the file (a missing file is an empty store). A corrupt file is moved aside as
-    // "<name>.corrupt-<time>" and the store starts empty, with a message on stderr.
+    // Loads the file (a missing file is an empty store). A corrupt file, or anything in its place
+    // that is not a regular file of at most kMaxFileBytes, is moved aside as "<name>.corrupt-<time>"
+    // and the store starts empty, with a message on stderr.
     void open(std::filesystem::path file);
     const std::filesystem::path& file() const { return file_; }
 
@@ -40,6 +41,8 @@ public:
 
     // Writes the file now (temp file, fsync, rename). Returns false when the write failed.
     bool synchronize();
+
+    static constexpr size_t kMaxFileBytes = 8 * 1024 * 1024;
 
 private:
     bool writeLocked() const;

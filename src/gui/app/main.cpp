@@ -1,8 +1,12 @@
 // qinglan: the phone client. `qinglan [--config FILE]` opens the phone window against the
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
-// `--exit-after-first-frame` prints how long the first frame took and quits.
+// `--exit-after-first-frame` prints how long the first frame took and quits; `--play-file FILE`
+// plays a lesson file and quits on its first frame. One client runs per data folder: a second one
+// brings the first to the front and exits.
 
 #include "app/App.h"
+#include "app/PlayFile.h"
+#include "app/SingleInstance.h"
 #include "app/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
@@ -17,16 +21,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame]\n"
+    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
-    "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n";
+    "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
+    "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n"
+    "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n";
 
 }  // namespace
 
@@ -39,12 +46,15 @@ int main(int argc, char** argv) {
         qlgui::Style::loadFontConfiguration();
         ql::Envelope::warmUp();
     }).detach();
-    std::string configPath, tourDir;
+    std::string configPath, tourDir, playFile;
+    double playFor = 0;
     bool firstFrame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--config" || a == "--tour") && i + 1 < argc) {
-            (a == "--config" ? configPath : tourDir) = argv[++i];
+        if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
+            (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
+        } else if (a == "--play-for" && i + 1 < argc) {
+            playFor = std::atof(argv[++i]);
         } else if (a == "--exit-after-first-frame") {
             firstFrame = true;
         } else if (a == "--help" || a == "-h") {
@@ -70,6 +80,14 @@ int main(int argc, char** argv) {
     ql::MainQueue::setMain(&queue);
 
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
+    if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), playFor, clock);
+
+    // A second client on the same data folder only brings the first one to the front.
+    qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
+    if (!instance.claim()) {
+        std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
+        return 0;
+    }
 
     // The pictures of the first frame decode on the other core while the window is built.
     // In the order the frame asks for them; the background is only wanted when painting.
@@ -80,6 +98,12 @@ int main(int argc, char** argv) {
                                "pic_hold.png", "titleBackground.png", "main_00.png"});
 
     qlgui::PhoneWindow window;
+    QObject::connect(&instance, &qlgui::SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     qlgui::App client(&window);
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);

@@ -123,9 +123,17 @@ void PhoneWindow::setContent(QWidget* content) {
     content->lower();
 }
 
+void PhoneWindow::setLandscape(bool landscape) {
+    if (landscape == isLandscape()) return;
+    if (landscape) setFixedSize(Style::kScreenHeight, Style::kScreenWidth);
+    else setFixedSize(Style::kScreenWidth, Style::kScreenHeight);
+    if (content_) content_->setVisible(!landscape);
+}
+
 void PhoneWindow::resizeEvent(QResizeEvent*) {
     status_->setGeometry(0, 0, width(), Style::kStatusBarHeight);
-    if (content_) content_->setGeometry(0, Style::kStatusBarHeight, width(), height() - Style::kStatusBarHeight);
+    if (content_ && !isLandscape())
+        content_->setGeometry(0, Style::kStatusBarHeight, width(), height() - Style::kStatusBarHeight);
 }
 
 }  // namespace qlgui

@@ -62,6 +62,11 @@ public:
     QWidget* content() const { return content_; }
     PhoneStatusBar* statusBar() const { return status_; }
 
+    // Turns the phone on its side (568 × 320, the status bar across the top) or back. The content
+    // keeps its portrait size and is hidden meanwhile: what plays in landscape covers it anyway.
+    void setLandscape(bool landscape);
+    bool isLandscape() const { return width() > height(); }
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 

@@ -1,0 +1,36 @@
+#pragma once
+// The screen a lesson is opened on: pushed on the navigation stack by whoever opens the lesson,
+// it starts the play when it first appears (or tells the user that WiFi-only forbids it) and is
+// taken away by the main frame when the play ends.
+
+#include "api/Records.h"
+#include "kit/NavBarScreen.h"
+
+#include <QPointer>
+
+#include <variant>
+
+namespace qlgui {
+
+class LessonPlayer;
+
+class LessonPlayerScreen : public NavBarScreen {
+    Q_OBJECT
+public:
+    using Item = std::variant<ql::Lesson, ql::CourseLesson>;
+
+    explicit LessonPlayerScreen(Item item, QWidget* parent = nullptr);
+
+    void viewDidAppear() override;
+    // The player while the lesson plays, or null.
+    LessonPlayer* player() const { return player_; }
+
+private:
+    void play();
+
+    Item item_;
+    bool started_ = false;
+    QPointer<LessonPlayer> player_;
+};
+
+}  // namespace qlgui
