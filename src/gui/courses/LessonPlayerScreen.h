@@ -4,6 +4,7 @@
 // taken away by the main frame when the play ends.
 
 #include "api/Records.h"
+#include "courses/LessonPlayer.h"
 #include "kit/NavBarScreen.h"
 
 #include <QPointer>
@@ -11,8 +12,6 @@
 #include <variant>
 
 namespace qlgui {
-
-class LessonPlayer;
 
 class LessonPlayerScreen : public NavBarScreen {
     Q_OBJECT

@@ -7,21 +7,20 @@
 #include "api/ApiRequest.h"
 #include "api/Endpoints.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ReloadButton.h"
+#include "kit/WaitingView.h"
 #include "platform/NotificationCenter.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class QLabel;
-
 namespace qlgui {
 
 class ListView;
 class OpenLessonModel;
-class ReloadButton;
-class WaitingView;
 
 class OpenCoursesScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
