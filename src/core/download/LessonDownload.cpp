@@ -1,6 +1,6 @@
 #include "download/LessonDownload.h"
 
-#include "api/Endpoints.h"
+#include "courses/VideoIds.h"
 #include "platform/MainQueue.h"
 
 #include <atomic>
@@ -269,7 +269,7 @@ bool LessonDownload::isPlainId(const std::string& id) {
 std::string LessonDownload::downloadAddress(const std::string& uid, const std::string& vid) {
     // Ids that are not plain would let an address name a file outside the user's folder.
     if (!isPlainId(uid) || !isPlainId(vid)) return {};
-    return "http://" + Endpoints::hostName(Host::Video) + "/file/" + uid + "/" + vid + ".mp4";
+    return lessonFileAddress(VideoIds{uid, vid});
 }
 
 std::filesystem::path LessonDownload::lessonFileIn(const std::filesystem::path& folder) const {

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 
 #include <cmath>
@@ -37,6 +37,23 @@ QLabel* whiteLabel(QWidget* parent, int size, Qt::Alignment alignment) {
     l->setFont(Style::font(size));
     l->setAlignment(alignment);
     return l;
+}
+
+// White play and pause glyphs: the platform's own icons are drawn for light backgrounds.
+QIcon glyph(bool pause) {
+    QPixmap pixmap(QSize(48, 48));
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    if (pause) {
+        p.drawRect(QRectF(12, 10, 8, 28));
+        p.drawRect(QRectF(28, 10, 8, 28));
+    } else {
+        p.drawPolygon(QPolygonF({QPointF(14, 9), QPointF(39, 24), QPointF(14, 39)}));
+    }
+    return QIcon(pixmap);
 }
 
 QToolButton* toolButton(QWidget* parent) {
@@ -126,7 +143,7 @@ void PlayerControls::showDuration(double seconds) {
 }
 
 void PlayerControls::showPlaying(bool playing) {
-    play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    play_->setIcon(glyph(playing));
     play_->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }
 
