@@ -354,7 +354,7 @@ TEST(Program, FirstFrameAndTour) {
     ASSERT_EQ(tour.status, 0) << tour.err;
     for (const char* name : {"MainFrame-tab0", "MainFrame-tab1", "MainFrame-tab2", "MainFrame-tab3", "MainFrame-tab4", "LoginScreen",
                              "RegistrationScreen", "Alert-offlineWarning", "Alert-version", "ColumnNewsScreen-pulled",
-                             "ColumnNewsScreen-loadingMore"}) {
+                             "ColumnNewsScreen-loadingMore", "OpenCoursesScreen", "LessonPlayer"}) {
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "tour" / (std::string(name) + ".png"))) << name;
     }
     // The tour leaves the user's own home alone.

@@ -15,7 +15,7 @@ std::mutex g_mutex;
 std::string g_key, g_channel;
 bool g_started = false;
 
-void send(const char* event, const std::string& page) {
+void send(const char* event, nlohmann::json fields) {
     nlohmann::json body;
     {
         std::lock_guard lock(g_mutex);
@@ -23,7 +23,7 @@ void send(const char* event, const std::string& page) {
         body = {{"appKey", g_key}, {"channel", g_channel}};
     }
     body["event"] = event;
-    body["page"] = page;
+    body.update(fields);
     body["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
     HttpRequestSpec request;
@@ -45,7 +45,8 @@ void start(const std::string& appKey, const std::string& channel) {
     g_started = true;
 }
 
-void beginLogPageView(const std::string& page) { send("pageBegin", page); }
-void endLogPageView(const std::string& page) { send("pageEnd", page); }
+void beginLogPageView(const std::string& page) { send("pageBegin", {{"page", page}}); }
+void endLogPageView(const std::string& page) { send("pageEnd", {{"page", page}}); }
+void event(const std::string& id, const std::string& label) { send("event", {{"id", id}, {"label", label}}); }
 
 }  // namespace ql::Analytics

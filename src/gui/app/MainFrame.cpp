@@ -5,6 +5,8 @@
 #include "account/Account.h"
 #include "account/LoginScreen.h"
 #include "app/App.h"
+#include "courses/CourseKindBar.h"
+#include "courses/OpenCoursesScreen.h"
 #include "app/VersionCheckUI.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
@@ -83,10 +85,13 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
             root->setObjectName("mallCategoryPanel");
             panels_->pushPanel(root, false);
             section = panels_;
+        } else if (i == 1) {
+            openCourses_ = new OpenCoursesScreen();
+            section = openCourses_;
         } else {
             section = new QWidget();
+            section->setObjectName(QString("section%1").arg(i));
         }
-        section->setObjectName(QString("section%1").arg(i));
         tabs_->addSection(section);
     }
     // 7.
@@ -167,6 +172,12 @@ void MainFrame::select(int section, const QString& title, QWidget* rightItem) {
     setRightItem(rightItem);
     tabs_->setCurrentIndex(section);
     markButton(section);
+    // The kind bar of the open courses stands over the frame while that tab is shown.
+    if (section == 1 && !kindBar_) kindBar_ = new CourseKindBar(this);
+    if (kindBar_) {
+        kindBar_->setVisible(section == 1);
+        kindBar_->raise();
+    }
 }
 
 void MainFrame::showNews() { select(0, kTitles[0], downloadButton_); }

@@ -22,6 +22,8 @@ class QLabel;
 
 namespace qlgui {
 
+class CourseKindBar;
+class OpenCoursesScreen;
 class PictureButton;
 class StackedPanels;
 class TabFrame;
@@ -59,8 +61,11 @@ public:
     const std::vector<std::string>& subscribedColumns() const { return columns_; }
     const std::vector<std::string>& otherColumns() const { return otherColumns_; }
 
-    // The news home, the first section.
+    // The news home, the first section, and the open courses with their kind bar (made when the
+    // tab is first shown).
     NewsHomeScreen* newsHome() const { return news_; }
+    OpenCoursesScreen* openCourses() const { return openCourses_; }
+    CourseKindBar* kindBar() const { return kindBar_; }
     bool isDimmed() const;
 
     // Hooks for the screens that later work adds: the course search and the settings screen,
@@ -101,6 +106,8 @@ private:
 
     TabFrame* tabs_ = nullptr;
     NewsHomeScreen* news_ = nullptr;
+    OpenCoursesScreen* openCourses_ = nullptr;
+    CourseKindBar* kindBar_ = nullptr;
     std::array<PictureButton*, 5> buttons_{};
     PictureButton* downloadButton_ = nullptr;
     PictureButton* searchButton_ = nullptr;

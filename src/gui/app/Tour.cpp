@@ -5,6 +5,9 @@
 #include "app/MainFrame.h"
 #include "app/UrlOpener.h"
 #include "app/VersionCheck.h"
+#include "courses/LessonPlayer.h"
+#include "courses/LessonPlayerScreen.h"
+#include "courses/OpenCoursesScreen.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -104,6 +108,33 @@ bool newsTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
     return ok;
 }
 
+// The open courses with 讲座 chosen, and one of its lessons playing: the window on its side, a
+// decoded frame of the lesson the video host serves, and the controls.
+bool coursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
+    bool ok = true;
+    main.showOpenCourses();
+    OpenCoursesScreen* list = main.openCourses();
+    settleUntil([&] { return !list->lessons().empty(); });
+    ok &= save(window, dir, "OpenCoursesScreen");
+
+    const auto& lessons = list->lessons();
+    auto withVideo = std::find_if(lessons.begin(), lessons.end(), [](const ql::Lesson& l) { return !ql::textOf(l.classUrl).empty(); });
+    if (withVideo == lessons.end()) return false;
+    list->openLessonAt(static_cast<int>(withVideo - lessons.begin()));
+    auto* screen = qobject_cast<LessonPlayerScreen*>(stack.topScreen());
+    settleUntil([&] { return screen && screen->player() && !screen->player()->isLoading(); }, 20000);
+    if (!screen || !screen->player() || screen->player()->isLoading()) {
+        std::fprintf(stderr, "qinglan: the lesson player showed no frame\n");
+        return false;
+    }
+    settle(1200);  // a second of the lesson, the controls still up
+    ok &= save(window, dir, "LessonPlayer", false);
+    screen->player()->done();
+    settleUntil([&] { return stack.topScreen() != screen; });
+    main.showNews();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -162,6 +193,7 @@ int run(const QString& path) {
     app.navigationStack()->dismiss(false);
     app.navigationStack()->dismiss(false);
     ok &= newsTour(window, *main, *app.navigationStack(), dir);
+    ok &= coursesTour(window, *main, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");
