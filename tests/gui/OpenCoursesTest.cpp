@@ -119,7 +119,7 @@ TEST_F(OpenCoursesTest, KindsComePageByPageAndNeverMix) {
 
 TEST_F(OpenCoursesTest, EmptyAndFailedListsSaySo) {
     // A failed first page: the tap-to-reload notice; a touch asks again.
-    fault({{"status500", true}, {"once", true}});
+    fault({{"dropAfterBytes", 0}, {"once", true}});
     main()->showOpenCourses();
     ASSERT_TRUE(runUntil([&] { return list()->reloadButton() != nullptr; }));
     EXPECT_TRUE(list()->lessons().empty());
@@ -127,7 +127,7 @@ TEST_F(OpenCoursesTest, EmptyAndFailedListsSaySo) {
     ASSERT_TRUE(rows(10));
     EXPECT_EQ(list()->reloadButton(), nullptr);
     // A failure with rows on screen: a brief notice, and the rows stay.
-    fault({{"status500", true}, {"once", true}});
+    fault({{"dropAfterBytes", 0}, {"once", true}});
     scrollToEnd();
     ASSERT_TRUE(runUntil([&] {
         auto* notice = OverlayNotice::visible(window.get());
@@ -163,8 +163,8 @@ TEST_F(OpenCoursesTest, ALessonOpensThePlayerOrSaysItHasNoVideo) {
     EXPECT_EQ(app->navigationStack()->topScreen(), main());
 
     // A tap on a row with a video plays it.
-    const QRect first = list()->listView()->visualRect(list()->listView()->model()->index(0, 0));
     list()->listView()->verticalScrollBar()->setValue(0);
+    const QRect first = list()->listView()->visualRect(list()->listView()->model()->index(0, 0));
     QTest::mouseClick(list()->listView()->viewport(), Qt::LeftButton, {}, first.center());
     ASSERT_TRUE(runUntil([&] { return qobject_cast<LessonPlayerScreen*>(app->navigationStack()->topScreen()); }));
     ASSERT_TRUE(runUntil([&] { return FakeMoviePlayer::last != nullptr; }));
