@@ -162,8 +162,8 @@ TEST_F(NewsHome, AFailedFirstLoadSaysSoAndReloadsWhenTapped) {
     // Nothing stored and no answers: the list would be blank.
     qltest::controlPost(host(), "/control/faults", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}});
     launch();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->reloadButton() != nullptr; }, 10000));
-    ReloadButton* reload = home()->reloadButton();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->listView()->reloadButton() != nullptr; }, 10000));
+    ReloadButton* reload = home()->listView()->reloadButton();
     EXPECT_TRUE(reload->isVisible());
     EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
     EXPECT_EQ(reload->geometry(), home()->listView()->rect());
@@ -175,7 +175,7 @@ TEST_F(NewsHome, AFailedFirstLoadSaysSoAndReloadsWhenTapped) {
     ASSERT_TRUE(qltest::runUntil([&] {
         return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3;
     }, 10000));
-    EXPECT_FALSE(home()->reloadButton());
+    EXPECT_FALSE(home()->listView()->reloadButton());
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
 }
 

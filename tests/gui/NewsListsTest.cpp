@@ -185,7 +185,7 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
         EXPECT_EQ(list->emptyLabel() ? list->emptyLabel()->text().toStdString() : "", c.label ? c.label : "");
         auto* notice = OverlayNotice::visible(list);
         EXPECT_EQ(notice ? notice->text().toStdString() : "", c.notice ? c.notice : "");
-        EXPECT_EQ(list->reloadButton() != nullptr, c.notice != nullptr) << "a failure with no rows offers a reload";
+        EXPECT_EQ(list->listView()->reloadButton() != nullptr, c.notice != nullptr) << "a failure with no rows offers a reload";
         EXPECT_EQ(list->records().empty(), c.label || c.notice) << c.typeId;
         delete list;
     }
@@ -194,8 +194,8 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
 TEST_F(NewsLists, AFailedFirstPageSaysSoAndReloadsWhenTapped) {
     control("/control/faults", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}});
     auto* list = open<ColumnNewsScreen>("1826");
-    ASSERT_TRUE(qltest::runUntil([&] { return list->reloadButton() && settled(list); }, 10000));
-    ReloadButton* reload = list->reloadButton();
+    ASSERT_TRUE(qltest::runUntil([&] { return list->listView()->reloadButton() && settled(list); }, 10000));
+    ReloadButton* reload = list->listView()->reloadButton();
     EXPECT_TRUE(reload->isVisible());
     EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
     EXPECT_EQ(reload->geometry(), list->listView()->rect());
@@ -205,7 +205,7 @@ TEST_F(NewsLists, AFailedFirstPageSaysSoAndReloadsWhenTapped) {
     control("/control/reset", nlohmann::json::object());
     QTest::mouseClick(reload, Qt::LeftButton, {}, QPoint(160, 100));
     ASSERT_TRUE(qltest::runUntil([&] { return !list->records().empty() && settled(list); }, 10000));
-    EXPECT_FALSE(list->reloadButton());
+    EXPECT_FALSE(list->listView()->reloadButton());
     EXPECT_EQ(asked(), (std::vector<Asked>{{"main", "typeid=1826"}}));
 }
 

@@ -87,7 +87,8 @@ std::string OfflineDownload::runningText(float progress) {
 }
 
 void OfflineDownload::post(std::function<void()> task) {
-    MainQueue::main().post([this, alive = std::weak_ptr<OfflineDownload*>(self_), run = run_.load(), task = std::move(task)] {
+    auto alive = std::weak_ptr<OfflineDownload*>(self_);
+    MainQueue::main().post([this, alive, run = run_.load(), task = std::move(task)] {
         if (alive.lock() && run == run_.load()) task();
     });
 }
@@ -147,7 +148,7 @@ void OfflineDownload::walk(Stage stage) {
                                                                   : none;
     // Nothing to ask for: the stage's part of the run is done.
     if (list.empty()) post([this, stage] { advance(kShares[stage]); });
-    const double share = kShares[stage] / static_cast<double>(list.size());
+    const double share = list.empty() ? 0 : kShares[stage] / static_cast<double>(list.size());
     const int run = run_;
     for (const auto& entry : list) {
         if (stop_) return;

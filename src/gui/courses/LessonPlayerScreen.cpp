@@ -14,6 +14,8 @@ LessonPlayerScreen::LessonPlayerScreen(Item item, QWidget* parent)
     setPageName(QStringLiteral("播放器页面"));
 }
 
+LessonPlayer* LessonPlayerScreen::player() const { return player_; }
+
 void LessonPlayerScreen::viewDidAppear() {
     NavBarScreen::viewDidAppear();
     if (started_) return;

@@ -22,7 +22,7 @@ public:
 
     void viewDidAppear() override;
     // The player while the lesson plays, or null.
-    LessonPlayer* player() const { return player_; }
+    LessonPlayer* player() const;
 
 private:
     void play();

@@ -123,6 +123,10 @@ void OpenCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>& 
     });
 }
 
+ReloadButton* OpenCoursesScreen::reloadButton() const { return reload_; }
+
+WaitingView* OpenCoursesScreen::waitingView() const { return waiting_; }
+
 void OpenCoursesScreen::removeNotices() {
     delete empty_;
     if (reload_) reload_->dismiss();

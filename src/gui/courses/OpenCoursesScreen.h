@@ -44,8 +44,8 @@ public:
     bool isLoading() const { return request_ && request_->isLoading(); }
     ListView* listView() const { return list_; }
     QLabel* emptyLabel() const { return empty_; }
-    ReloadButton* reloadButton() const { return reload_; }
-    WaitingView* waitingView() const { return waiting_; }
+    ReloadButton* reloadButton() const;
+    WaitingView* waitingView() const;
 
     void getJson(const std::optional<nlohmann::json>& answer) override;
     void getArray(const std::optional<ql::RecordList>& items) override;

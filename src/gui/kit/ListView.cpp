@@ -2,6 +2,7 @@
 
 #include "kit/DragScrolling.h"
 #include "kit/ListFooter.h"
+#include "kit/ReloadButton.h"
 
 namespace qlgui {
 
@@ -35,6 +36,21 @@ void ListView::setFooterLoading(bool loading) {
     else
         footer_->stop();
 }
+
+void ListView::offerReload(std::function<void()> retry) {
+    if (reload_) return;
+    reload_ = new ReloadButton(this, [this, retry = std::move(retry)] {
+        reload_ = nullptr;  // a failure of the retry may offer a new one
+        retry();
+    });
+}
+
+void ListView::dismissReload() {
+    if (reload_) reload_->dismiss();
+    reload_ = nullptr;
+}
+
+ReloadButton* ListView::reloadButton() const { return reload_; }
 
 void ListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);

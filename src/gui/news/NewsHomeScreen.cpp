@@ -8,7 +8,6 @@
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PullToRefresh.h"
-#include "kit/ReloadButton.h"
 #include "kit/StatusBarProgress.h"
 #include "kit/Style.h"
 #include "news/ArticleOpener.h"
@@ -223,7 +222,7 @@ void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
         return;
     }
     removeEmptyLabel();
-    if (reload_) reload_->dismiss();
+    list_->dismissReload();
     ql::NetworkActivity::off();
     recommendedNews_ = std::move(news);
     download_->setRecommended(recommendedNews_);
@@ -237,7 +236,7 @@ void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
         return;
     }
     removeEmptyLabel();
-    if (reload_) reload_->dismiss();
+    list_->dismissReload();
     ql::NetworkActivity::off();
     headlineNews_ = std::move(headlines);
     download_->setHeadlines(headlineNews_);
@@ -256,19 +255,12 @@ void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
     teaserLessons_ = std::move(lessons);
 }
 
-ReloadButton* NewsHomeScreen::reloadButton() const { return reload_; }
-
 void NewsHomeScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
     removeEmptyLabel();
     ql::NetworkActivity::off();
     OverlayNotice::show(this, "数据更新异常", 1.0, true);
     // With no news to show, the list says what happened and offers to try again.
-    if (recommendedNews_.empty() && headlineNews_.empty() && !reload_) {
-        reload_ = new ReloadButton(list_, [this] {
-            reload_ = nullptr;
-            load();
-        });
-    }
+    if (recommendedNews_.empty() && headlineNews_.empty()) list_->offerReload([this] { load(); });
 }
 
 void NewsHomeScreen::refresh() {

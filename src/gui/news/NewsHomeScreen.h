@@ -34,7 +34,6 @@ class ListView;
 class NewsListScreen;
 class NewsHomeModel;
 class PullToRefresh;
-class ReloadButton;
 class StatusBarProgress;
 
 class NewsHomeScreen : public Screen, public ql::AnswerReceiver, public ColumnEditorScreen::Delegate {
@@ -80,8 +79,6 @@ public:
     NewsHomeModel* model() const { return model_; }
     PullToRefresh* pullToRefresh() const { return pull_; }
     QLabel* emptyLabel() const { return emptyLabel_; }
-    // Shown over the list while its news failed to load with none to show, or null.
-    ReloadButton* reloadButton() const;
     // The list screen of a column (created on its first choice), or null.
     NewsListScreen* columnScreen(ql::NewsColumns::Screen screen) const;
 
@@ -121,7 +118,6 @@ private:
     NewsHomeModel* model_ = nullptr;
     PullToRefresh* pull_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
-    QPointer<ReloadButton> reload_;
     std::map<ql::NewsColumns::Screen, QPointer<NewsListScreen>> columns_;
     QPointer<NewsListScreen> provinceScreen_;
 

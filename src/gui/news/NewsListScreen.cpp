@@ -10,7 +10,6 @@
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
-#include "kit/ReloadButton.h"
 #include "news/ArticleOpener.h"
 #include "news/NewsRow.h"
 #include "platform/NetworkActivity.h"
@@ -145,7 +144,7 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
     if (!fresh.empty()) {
         delete empty_;
         empty_ = nullptr;
-        if (reload_) reload_->dismiss();
+        list_->dismissReload();
         records_.insert(records_.end(), fresh.begin(), fresh.end());
         model_->append(fresh);
     } else if (!traits_.emptyText.isEmpty() && records_.empty() && !empty_) {
@@ -156,8 +155,6 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
     QTimer::singleShot(0, this, [this] { checkLastRow(); });
 }
 
-ReloadButton* NewsListScreen::reloadButton() const { return reload_; }
-
 void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
     // An answer that could not be opened has already turned the indicator off.
     if (error) ql::NetworkActivity::off();
@@ -166,12 +163,7 @@ void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& err
     list_->setFooterLoading(false);
     OverlayNotice::show(this, traits_.failureText, 1, true);
     // With nothing to show, the list says what happened and offers to try again.
-    if (records_.empty() && !reload_) {
-        reload_ = new ReloadButton(list_, [this] {
-            reload_ = nullptr;
-            load();
-        });
-    }
+    if (records_.empty()) list_->offerReload([this] { load(); });
 }
 
 void NewsListScreen::refreshRequested() { refreshWait_.start(); }

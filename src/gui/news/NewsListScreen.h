@@ -7,7 +7,6 @@
 // its page views itself as it is shown and hidden: a holder does not forward the hooks.
 
 #include <QLabel>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -27,7 +26,6 @@ class ListFooter;
 class ListView;
 class NewsListModel;
 class PullToRefresh;
-class ReloadButton;
 
 class NewsListScreen : public Screen, public ql::AnswerReceiver {
     Q_OBJECT
@@ -52,8 +50,6 @@ public:
     PullToRefresh* pullToRefresh() const { return pull_; }
     // The label of an empty list, or null.
     QLabel* emptyLabel() const { return empty_; }
-    // Shown over the list while its load failed with no rows to show, or null.
-    ReloadButton* reloadButton() const;
 
     void getJson(const std::optional<nlohmann::json>& answer) override;
     void getArray(const std::optional<ql::RecordList>& items) override;
@@ -102,7 +98,6 @@ private:
     NewsListModel* model_;
     PullToRefresh* pull_;
     QLabel* empty_ = nullptr;
-    QPointer<ReloadButton> reload_;
     QTimer refreshWait_;
 };
 
