@@ -22,8 +22,8 @@ QString NavBarScreen::cutTitle(const QString& title) {
 }
 
 NavBarScreen::NavBarScreen(const QString& title, std::optional<QString> leftButtonName,
-                               std::optional<QString> rightButtonName, QWidget* parent)
-        : Screen(parent) {
+                           std::optional<QString> rightButtonName, QWidget* parent)
+    : Screen(parent) {
     setTitle(cutTitle(title));
     if (leftButtonName) {
         back_ = new PictureButton(QStringLiteral("back.png"), QStringLiteral("back_highlit.png"));
