@@ -2,6 +2,7 @@
 // player stands in for video, except in the last test, which plays a served lesson with Qt
 // Multimedia up to a decoded frame.
 
+#include "CoursesAppTest.h"
 #include "FakeMoviePlayer.h"
 #include "GuiWait.h"
 #include "TestSupport.h"
@@ -36,32 +37,8 @@ namespace {
 const char* const kOpenUrl = "http://v.qinglanwx.cn/player/flashplayer?vid=VIDLONG0000000000000000000000001"
                              "&userid=UID0000000000001&autoStart=true";
 
-class LessonPlayerTest : public ::testing::Test {
+class LessonPlayerTest : public qltest::CoursesAppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, queue);
-        useNetwork("wifi");
-        Animations::setEnabled(false);
-        FakeMoviePlayer::install();
-        window = std::make_unique<PhoneWindow>();
-        app = std::make_unique<App>(window.get());
-        app->didFinishLaunching();
-    }
-    void TearDown() override {
-        app.reset();
-        window.reset();
-        qltest::flushDeletes();
-        FakeMoviePlayer::uninstall();
-        ql::LessonPlayRecords::shared().removeAll();
-        ql::LocalDatabase::closeSharedDatabase();
-        qltest::disconnectClient();
-    }
-    void useNetwork(const char* type) {
-        ql::AppConfig config = ql::AppConfig::current();
-        config.network = type;
-        ql::AppConfig::setCurrent(config);
-    }
     NavigationStack* stack() { return app->navigationStack(); }
     // Opens an open lesson as its list does, and waits for its player.
     LessonPlayer* open(const char* id) {
@@ -78,10 +55,6 @@ protected:
         return runUntil([&] { return !window->isLandscape() && stack()->topScreen() != screen.data(); });
     }
 
-    qltest::ServiceProcess service;
-    QtMainQueue queue;
-    std::unique_ptr<PhoneWindow> window;
-    std::unique_ptr<App> app;
     QPointer<LessonPlayerScreen> screen;
 };
 

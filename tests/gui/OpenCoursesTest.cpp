@@ -1,6 +1,7 @@
 // The open-course tab against qinglan-service, offscreen: the kind bar, paging, the notices of
 // an empty or failed list, and opening a lesson (with a driven movie player).
 
+#include "CoursesAppTest.h"
 #include "FakeMoviePlayer.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
@@ -33,28 +34,8 @@ using qltest::runUntil;
 
 namespace {
 
-class OpenCoursesTest : public ::testing::Test {
+class OpenCoursesTest : public qltest::CoursesAppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, queue);
-        Animations::setEnabled(false);
-        FakeMoviePlayer::install();
-        window = std::make_unique<PhoneWindow>();
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->show();
-        app = std::make_unique<App>(window.get());
-        app->didFinishLaunching();
-    }
-    void TearDown() override {
-        app.reset();
-        window.reset();
-        qltest::flushDeletes();
-        FakeMoviePlayer::uninstall();
-        ql::LessonPlayRecords::shared().removeAll();
-        ql::LocalDatabase::closeSharedDatabase();
-        qltest::disconnectClient();
-    }
     MainFrame* main() { return app->mainFrame(); }
     OpenCoursesScreen* list() { return main()->openCourses(); }
     bool rows(size_t n) {
@@ -75,10 +56,6 @@ protected:
         qltest::controlPost(service.config().hosts.main, "/control/faults", f);
     }
 
-    qltest::ServiceProcess service;
-    QtMainQueue queue;
-    std::unique_ptr<PhoneWindow> window;
-    std::unique_ptr<App> app;
 };
 
 }  // namespace
