@@ -215,15 +215,22 @@ void NewsHomeScreen::removeEmptyLabel() {
 
 void NewsHomeScreen::getJson(const std::optional<nlohmann::json>&) {}
 
-void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
-    auto news = items ? ql::recordsOf<ql::NewsItem>(*items) : std::vector<ql::NewsItem>{};
-    if (news.empty()) {
-        addEmptyLabel("");
-        return;
+// What the three answers share: an empty one leaves the rows as they are and says so (once); one
+// with rows takes the label away, and the reload offer too when its rows show at once.
+bool NewsHomeScreen::rowsArrived(bool empty, const QString& emptyText, bool shownAtOnce) {
+    if (empty) {
+        addEmptyLabel(emptyText);
+        return false;
     }
     removeEmptyLabel();
-    list_->dismissReload();
+    if (shownAtOnce) list_->dismissReload();
     ql::NetworkActivity::off();
+    return true;
+}
+
+void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
+    auto news = items ? ql::recordsOf<ql::NewsItem>(*items) : std::vector<ql::NewsItem>{};
+    if (!rowsArrived(news.empty(), "", true)) return;
     recommendedNews_ = std::move(news);
     download_->setRecommended(recommendedNews_);
     reloadList();
@@ -231,13 +238,7 @@ void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
 
 void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
     auto headlines = ql::recordsOf<ql::NewsItem>(items);
-    if (headlines.empty()) {
-        addEmptyLabel("获取头条失败");
-        return;
-    }
-    removeEmptyLabel();
-    list_->dismissReload();
-    ql::NetworkActivity::off();
+    if (!rowsArrived(headlines.empty(), "获取头条失败", true)) return;
     headlineNews_ = std::move(headlines);
     download_->setHeadlines(headlineNews_);
     reloadList();
@@ -245,12 +246,7 @@ void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
 
 void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
     auto lessons = ql::recordsOf<ql::Lesson>(items);
-    if (lessons.empty()) {
-        addEmptyLabel("");
-        return;
-    }
-    removeEmptyLabel();
-    ql::NetworkActivity::off();
+    if (!rowsArrived(lessons.empty(), "", false)) return;
     // Shown at the next reload of the list.
     teaserLessons_ = std::move(lessons);
 }

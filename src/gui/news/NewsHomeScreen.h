@@ -104,6 +104,7 @@ private:
     void reloadList();
     void addEmptyLabel(const QString& text);
     void removeEmptyLabel();
+    bool rowsArrived(bool empty, const QString& emptyText, bool shownAtOnce);
     void showColumn(NewsListScreen* screen);
 
     bool built_ = false;
