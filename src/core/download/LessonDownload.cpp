@@ -347,6 +347,20 @@ bool LessonDownload::deleteLoad() {
     return std::filesystem::remove(partialPath(), ec);
 }
 
+LessonDownload::FileRemoval LessonDownload::removeFiles() {
+    pauseLoad();
+    bool removed = false;
+    for (const auto& file : {finishedPath(), partialPath()}) {
+        if (file.empty()) continue;  // no file is named after a hostile id
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        const bool heldBytes = !ec && size > 0;
+        if (std::filesystem::remove(file, ec)) removed |= heldBytes;
+        else if (ec) return FileRemoval::Failed;  // removing a missing file is no error
+    }
+    return removed ? FileRemoval::Removed : FileRemoval::NothingThere;
+}
+
 void LessonDownload::onHead(unsigned generation, float totalMB) {
     if (generation == generation_) totalLength_ = totalMB;
 }

@@ -1,6 +1,8 @@
 #include "app/Tour.h"
 
+#include "account/Account.h"
 #include "account/LoginScreen.h"
+#include "api/Endpoints.h"
 #include "app/App.h"
 #include "app/MainFrame.h"
 #include "app/UrlOpener.h"
@@ -8,6 +10,10 @@
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
 #include "courses/OpenCoursesScreen.h"
+#include "courses/VideoIds.h"
+#include "database/LessonStore.h"
+#include "download/DownloadManagerScreen.h"
+#include "download/DownloadQueue.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
@@ -22,6 +28,7 @@
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
 
 #include <QApplication>
@@ -135,6 +142,71 @@ bool coursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const
     return ok;
 }
 
+// Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
+// tour finds their downloads under way.
+void slowDownloads(const std::string& path, int bytesPerSec) {
+    ql::HttpRequestSpec request;
+    request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/faults";
+    request.method = "POST";
+    request.body = nlohmann::json{{"host", "video"}, {"path", path}, {"slowBytesPerSec", bytesPerSec}}.dump();
+    request.headers = {{"Content-Type", "application/json"}};
+    request.useResponseCache = false;
+    ql::httpLoadSync(request);
+}
+
+void resetService() {
+    ql::HttpRequestSpec request;
+    request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/reset";
+    request.method = "POST";
+    request.useResponseCache = false;
+    ql::httpLoadSync(request);
+}
+
+// The download manager of the demo account: three lessons of course 10001 queued, one finished,
+// one paused part of the way and one downloading, over the space bar.
+bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+    const std::string account = "kaoshi2026", password = "qinglan123";
+    auto answer = ql::httpLoadSync(ql::Account::requestFor(ql::Account::prepareLogin(account, password)));
+    if (answer.error || ql::Account::applyLoginAnswer(answer.response.body, account, password).result !=
+                            ql::Account::LoginResult::LoggedIn) {
+        std::fprintf(stderr, "qinglan: the tour could not log in as %s\n", account.c_str());
+        return false;
+    }
+    const std::string user = ql::Preferences::standard().stringForKey("True_userid");
+    auto list = ql::httpLoadSync({ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
+                                                        ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""))});
+    auto text = list.error ? std::nullopt : ql::Envelope::open(list.response.body);
+    auto lessons = nlohmann::json::parse(text.value_or("{}"), nullptr, false).value("lessonlist", nlohmann::json::array());
+    auto& queue = ql::DownloadQueue::shared();
+    std::vector<std::shared_ptr<ql::DownloadRow>> rows;
+    for (const auto& lesson : lessons) {
+        if (rows.size() == 3) break;
+        auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
+        if (!ids) continue;
+        const std::string title = lesson.value("lessionstitle", "");
+        if (!ql::LessonStore().addDownload(ids->uid, ids->vid, user, "0", title, "10001")) continue;
+        auto row = ql::DownloadQueue::makeRow({user, ids->vid, ids->uid, title, "0", "0", "0", "10001"});
+        if (!row) continue;
+        queue.append(row);
+        rows.push_back(row);
+        if (rows.size() > 1) slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 384 * 1024);
+    }
+    if (rows.size() < 3) {
+        std::fprintf(stderr, "qinglan: the tour found no three lessons to download\n");
+        return false;
+    }
+    queue.startQueued();
+    settleUntil([&] { return rows[0]->state() == ql::DownloadRow::kFinished && rows[1]->currentSize() >= 0.3f; }, 20000);
+    rows[1]->pauseButtonPressed();
+    stack.push(new DownloadManagerScreen(), false);
+    const bool ok = save(window, dir, "DownloadManagerScreen");
+    stack.pop(false);
+    queue.pauseAllAndDrop();
+    resetService();
+    ql::LoginState::reset();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -194,6 +266,7 @@ int run(const QString& path) {
     app.navigationStack()->dismiss(false);
     ok &= newsTour(window, *main, *app.navigationStack(), dir);
     ok &= coursesTour(window, *main, *app.navigationStack(), dir);
+    ok &= downloadsTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");
