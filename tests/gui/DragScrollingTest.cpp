@@ -9,6 +9,7 @@
 #include "kit/ListFooter.h"
 #include "kit/ListView.h"
 #include "kit/PullToRefresh.h"
+#include "kit/Style.h"
 
 #include <QScrollBar>
 #include <QScroller>
@@ -146,4 +147,68 @@ TEST_F(DragScrollingTest, TheFooterShowsTheListsBackground) {
     EXPECT_EQ(drawnAt(QPoint(20, list->height() - 5)), QColor(Qt::blue));
     list->setFooterLoading(false);
     EXPECT_FALSE(list->footer()->isVisible());
+}
+
+TEST_F(DragScrollingTest, ASidewaysSwipeRevealsTheRowActionWithoutTapping) {
+    QSignalSpy taps(list, &QAbstractItemView::clicked);
+    std::vector<int> acted;
+    list->setRowAction(QStringLiteral("删除"), [&](int row) { acted.push_back(row); });
+    const QRect third = list->visualRect(model.index(2));
+
+    qltest::drag(rows(), QPoint(250, third.center().y()), QPoint(120, third.center().y() + 4));
+    ASSERT_NE(list->rowActionButton(), nullptr);
+    EXPECT_EQ(list->rowActionRow(), 2);
+    EXPECT_EQ(list->rowActionButton()->text(), QStringLiteral("删除"));
+    EXPECT_EQ(list->rowActionButton()->geometry().right(), third.right()) << "at the row's right end";
+    EXPECT_EQ(scrolled(), 0);
+    EXPECT_TRUE(taps.isEmpty());
+
+    // A tap elsewhere only takes the button away.
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(list->rowActionButton(), nullptr);
+    EXPECT_TRUE(taps.isEmpty());
+    EXPECT_TRUE(acted.empty());
+
+    // Revealed again, its tap acts on its row once and takes it away.
+    qltest::drag(rows(), QPoint(250, third.center().y()), QPoint(120, third.center().y()));
+    ASSERT_NE(list->rowActionButton(), nullptr);
+    QTest::mouseClick(list->rowActionButton(), Qt::LeftButton);
+    EXPECT_EQ(acted, std::vector<int>{2});
+    EXPECT_EQ(list->rowActionButton(), nullptr);
+
+    // A drag up and down scrolls as before, and a swipe to the right reveals nothing.
+    qltest::drag(rows(), QPoint(160, 300), QPoint(150, 100));
+    qltest::drag(rows(), QPoint(60, 100), QPoint(250, 100));
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
+    EXPECT_GT(scrolled(), 100);
+    EXPECT_EQ(list->rowActionButton(), nullptr);
+    EXPECT_TRUE(taps.isEmpty());
+}
+
+TEST_F(DragScrollingTest, InEditModeTheControlRevealsTheActionAndTheRestOfTheRowTaps) {
+    QSignalSpy taps(list, &QAbstractItemView::clicked);
+    std::vector<int> acted;
+    list->setRowAction(QStringLiteral("删除"), [&](int row) { acted.push_back(row); });
+    QStyleOptionViewItem option;
+    option.widget = list;
+    EXPECT_EQ(ListView::editIndent(option), 0);
+    list->setEditing(true);
+    EXPECT_EQ(ListView::editIndent(option), ListView::kEditIndent);
+
+    const QRect second = list->visualRect(model.index(1));
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(20, second.center().y()));
+    EXPECT_EQ(list->rowActionRow(), 1);
+    EXPECT_TRUE(taps.isEmpty());
+    QTest::mouseClick(list->rowActionButton(), Qt::LeftButton);
+    EXPECT_EQ(acted, std::vector<int>{1});
+
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(200, second.center().y()));
+    EXPECT_EQ(taps.size(), 1);
+    // The control is drawn: red at its middle.
+    EXPECT_EQ(drawnAt(QPoint(14, second.center().y() - 6)), Style::destructive());
+
+    list->setEditing(false);
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(20, second.center().y()));
+    EXPECT_EQ(list->rowActionButton(), nullptr);
+    EXPECT_EQ(taps.size(), 2);
 }

@@ -4,8 +4,14 @@
 // a tap emitting clicked() and nothing ever selected. A paged list shows its loading footer
 // under the rows while the next page loads; a list whose load failed with nothing to show
 // offers a reload.
+//
+// A list may give its rows one action (delete, add to downloads, …): a swipe to the left on a
+// row reveals the action's button at the row's right end, and in edit mode every row shows a
+// round control at its left that reveals it too. A tap on the button acts; any other touch, or
+// scrolling, only hides it.
 
 #include <QListView>
+#include <QPushButton>
 #include <QPointer>
 
 #include <functional>
@@ -36,14 +42,46 @@ public:
     void dismissReload();
     ReloadButton* reloadButton() const;
 
+    // The rows' action: its button reads `text` and calls `action` with the row.
+    void setRowAction(const QString& text, std::function<void(int row)> action);
+    void setEditing(bool editing);
+    bool isEditing() const { return editing_; }
+    // Reveals the action's button on `row`, as a swipe does; -1 hides it.
+    void revealRowAction(int row);
+    // The revealed button, or null; and the row it stands on (-1 when none).
+    QPushButton* rowActionButton() const;
+    int rowActionRow() const { return actionButton_ ? actionRow_ : -1; }
+    // How far a row's content moves right to make room for the edit control: 0 unless the list
+    // that draws the row is editing.
+    static int editIndent(const QStyleOptionViewItem& option);
+    static constexpr int kEditIndent = 38;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void placeFooter();
+    // The edit control of the row at `rowRect`, in viewport coordinates.
+    static QRect editControlRect(const QRect& rowRect);
 
     ListFooter* footer_ = nullptr;
     QPointer<ReloadButton> reload_;
+
+    QString actionText_;
+    std::function<void(int)> action_;
+    bool editing_ = false;
+    QPointer<QPushButton> actionButton_;
+    int actionRow_ = -1;
+    // The touch under way: where it began, and whether it belongs to the row action (a swipe,
+    // a touch on the edit control, or the touch that hides a revealed button) rather than a tap.
+    QPoint pressAt_;
+    bool pressTaken_ = false;
+    bool sideways_ = false;
 };
 
 }  // namespace qlgui
