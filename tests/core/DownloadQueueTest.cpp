@@ -261,7 +261,8 @@ TEST_F(DownloadQueueTest, DeletingTakesFilesAndStoredRowOrKeepsTheRow) {
         EXPECT_EQ(dao.downloadsOfVideo(kLargeUid, kLargeVid).size(), 1u);
         EXPECT_TRUE(row->download().isRunning()) << "the download goes on";
         sqlite3_exec(db, "DROP TRIGGER keep", nullptr, nullptr, nullptr);
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::RemovedFiles);
+        // The download had started again from nothing: whether a byte is on disk yet is a race.
+        EXPECT_NE(queue.deleteDownload(*row), Deletion::Failed);
         EXPECT_TRUE(queue.rows().empty());
     }
 }

@@ -202,23 +202,24 @@ TEST_F(DownloadManagerTest, DeletingRemovesRowFilesAndStoredRowOrSaysItFailed) {
     ASSERT_TRUE(list.rowActionButton());
     EXPECT_EQ(list.rowActionButton()->text(), "删除");
     list.rowActionButton()->click();
-    EXPECT_EQ(notice(), "已删除～");
+    EXPECT_TRUE(runUntil([&] { return notice() == "已删除～"; }));
     EXPECT_EQ(screen->model()->rowCount(), 2);
     EXPECT_TRUE(ql::LessonStore().downloadsOfVideo("UIDNOTHING000001", "VIDNOTHING000001").empty());
 
     // By the delete control of edit mode.
     QTest::mouseClick(screen->editButton(), Qt::LeftButton);
-    list.revealRowAction(1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowRect(screen, 1).topLeft() + QPoint(21, 45));
     ASSERT_TRUE(list.rowActionButton());
+    EXPECT_EQ(list.rowActionRow(), 1);
     list.rowActionButton()->click();
-    EXPECT_EQ(notice(), "删除失败，请稍后重试");
+    EXPECT_TRUE(runUntil([&] { return notice() == "删除失败，请稍后重试"; }));
     EXPECT_EQ(screen->model()->rowCount(), 2) << "the row stays while its file does";
     EXPECT_EQ(ql::DownloadQueue::shared().rows().size(), 2u);
     EXPECT_EQ(ql::LessonStore().downloadsOfVideo("UIDSTUCK00000001", "VIDSTUCK00000001").size(), 1u);
 
     list.revealRowAction(0);
     list.rowActionButton()->click();
-    EXPECT_TRUE(runUntil([&] { return notice() == "已删除"; }, 3000));
+    EXPECT_TRUE(runUntil([&] { return notice() == "已删除"; }));
     EXPECT_FALSE(fs::exists(partial("VIDPARTIAL000001")));
     EXPECT_EQ(screen->model()->rowCount(), 1);
 
