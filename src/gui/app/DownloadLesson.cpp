@@ -5,6 +5,7 @@
 #include "download/DownloadQueue.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
 #include <QApplication>
@@ -67,13 +68,17 @@ int run(const std::vector<Lesson>& lessons) {
     window.setContent(stack);
     QElapsedTimer clock;
     clock.start();
-    const double cpuBefore = threadCpuMs();
+    const double cpuAtOpening = threadCpuMs();
     // Opening the manager starts every row queued as downloading.
     stack->push(new DownloadManagerScreen(), false);
+    // Its first frame (fonts, pictures) is the opening's cost, not the downloads': the main
+    // thread's share of the downloads is counted from there.
+    QApplication::processEvents();
+    const double cpuBefore = threadCpuMs();
+    std::fprintf(stderr, "opening the manager: %.0f ms of the main thread\n", cpuBefore - cpuAtOpening);
 
     int status = 1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, qApp, [&] {
+    auto check = [&] {
         bool done = true;
         for (const auto& row : queue.rows()) {
             if (row->state() == ql::DownloadRow::kFinished) continue;
@@ -86,20 +91,25 @@ int run(const std::vector<Lesson>& lessons) {
                 return;
             }
         }
-        if (!done) return;
+        if (!done || status == 0) return;
         const qint64 ms = clock.elapsed();
         const double cpu = threadCpuMs() - cpuBefore;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%lld\n", static_cast<long long>(ms));
-        std::fprintf(stderr, "main thread cpu: %.0f ms (%.1f %% of the downloads)\n", cpu,
+        std::fprintf(stderr, "main thread cpu: %.0f ms (%.1f %% of the downloads, after the first frame)\n", cpu,
                      ms > 0 ? cpu * 100.0 / static_cast<double>(ms) : 0.0);
         std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
         std::fflush(stdout);
         status = 0;
         qApp->quit();
-    });
-    watch.start(20);
+    };
+    // A finished download says so at once; one that stopped is found by looking now and then.
+    auto finished = ql::NotificationCenter::defaultCenter().addObserver("QLDownloadNotification",
+                                                                        [&](const ql::Notification&) { check(); });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, qApp, check);
+    watch.start(100);
     QApplication::exec();
     queue.pauseAllAndDrop();
     if (guest) {

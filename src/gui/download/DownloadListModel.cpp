@@ -1,6 +1,14 @@
 #include "download/DownloadListModel.h"
 
+#include <algorithm>
+
 namespace qlgui {
+
+DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(parent) {
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(kRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &DownloadListModel::refreshNow);
+}
 
 void DownloadListModel::setRows(ql::DownloadQueue::Rows rows) {
     beginResetModel();
@@ -20,10 +28,20 @@ int DownloadListModel::indexOf(const ql::DownloadRow* row) const {
 }
 
 void DownloadListModel::rowChanged(const ql::DownloadRow* row) {
-    const int i = indexOf(row);
-    if (i < 0) return;
-    const QModelIndex at = index(i);
-    emit dataChanged(at, at);
+    if (std::find(changed_.begin(), changed_.end(), row) == changed_.end()) changed_.push_back(row);
+    if (!refresh_.isActive()) refresh_.start();
+}
+
+void DownloadListModel::refreshNow() {
+    refresh_.stop();
+    const auto changed = std::move(changed_);
+    changed_.clear();
+    for (const ql::DownloadRow* row : changed) {
+        const int i = indexOf(row);
+        if (i < 0) continue;  // gone since
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at);
+    }
 }
 
 void DownloadListModel::removeRow(const ql::DownloadRow* row) {

@@ -148,6 +148,7 @@ void DownloadManagerScreen::tapStateButton(int index) {
     if (look.pauseShown && look.pauseEnabled) row->pauseButtonPressed();
     else if (look.startShown && look.startEnabled) row->startButtonPressed();
     else if (look.playShown && look.playEnabled) row->playButtonPressed();
+    model_->refreshNow();
 }
 
 void DownloadManagerScreen::tapRow(int index) {
