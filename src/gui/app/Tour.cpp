@@ -1,5 +1,6 @@
 #include "app/Tour.h"
 
+#include "account/Account.h"
 #include "account/LoginScreen.h"
 #include "app/App.h"
 #include "app/MainFrame.h"
@@ -7,10 +8,14 @@
 #include "app/VersionCheck.h"
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
+#include "courses/LessonListScreen.h"
+#include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
+#include "courses/PackageScreen.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/ListView.h"
 #include "kit/PhoneWindow.h"
@@ -135,6 +140,49 @@ bool coursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const
     return ok;
 }
 
+// The bought courses of the demo account: the tab, the package's courses, and a course's
+// lessons with one of them downloaded and another studied last, in both modes.
+bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "20261");
+    prefs.setObject("username", "qinglan123");
+    bool ok = true;
+    main.showMyCourses();
+    MyCoursesScreen* tab = main.myCourses();
+    settleUntil([&] { return tab->courses().size() >= 3; });
+    ok &= save(window, dir, "MyCoursesScreen");
+
+    const auto& courses = tab->courses();
+    auto package = std::find_if(courses.begin(), courses.end(), [](const ql::MyCourse& c) { return ql::integerOf(c.classPresent) != 0; });
+    if (package == courses.end()) return false;
+    tab->openCourseAt(static_cast<int>(package - courses.begin()));
+    auto* packageScreen = qobject_cast<PackageScreen*>(stack.topScreen());
+    settleUntil([&] { return packageScreen && !packageScreen->courses().empty(); });
+    ok &= save(window, dir, "PackageScreen");
+    stack.pop(false);
+
+    tab->openCourseAt(0);
+    auto* lessons = qobject_cast<LessonListScreen*>(stack.topScreen());
+    settleUntil([&] { return lessons && lessons->lessons().size() >= 2; });
+    if (!lessons || lessons->lessons().size() < 2) return false;
+    lessons->addToDownloads(0);
+    settleUntil([&] { return lessons->lessons()[0].download == ql::CourseDownloads::State::Finished; }, 20000);
+    lessons->openLessonAt(1);
+    auto* player = qobject_cast<LessonPlayerScreen*>(stack.topScreen());
+    settleUntil([&] { return player && player->player(); });
+    if (player && player->player()) player->player()->done();
+    settleUntil([&] { return stack.topScreen() == lessons && !OverlayNotice::visible(&window); });
+    ok &= save(window, dir, "LessonListScreen");
+    lessons->setDownloadMode(true);
+    ok &= save(window, dir, "LessonListScreen-edit");
+    lessons->setDownloadMode(false);
+    stack.pop(false);
+    ql::Account::logout();
+    main.showNews();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -194,6 +242,7 @@ int run(const QString& path) {
     app.navigationStack()->dismiss(false);
     ok &= newsTour(window, *main, *app.navigationStack(), dir);
     ok &= coursesTour(window, *main, *app.navigationStack(), dir);
+    ok &= myCoursesTour(window, *main, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");
