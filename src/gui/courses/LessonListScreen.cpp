@@ -50,7 +50,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
                                    QWidget* parent)
     : NavBarScreen(title, QString(), std::nullopt, parent),
       classId_(classId),
-      classUserId_(classUserId),
+      pages_(classUserId, classId),
       isPackageList_(isPackageList),
       navTitle_(title),
       openedAt_(ql::ClockTexts::getNowDate()),
@@ -108,10 +108,6 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     send();
 }
 
-LessonListScreen::~LessonListScreen() {
-    if (request_) request_->cancel();
-}
-
 void LessonListScreen::resizeEvent(QResizeEvent*) {
     lastStudied_->setGeometry(0, 0, width(), kLastStudiedHeight);
     layoutList();
@@ -133,23 +129,12 @@ bool LessonListScreen::isLastStudiedShown() const { return !lastStudied_->isHidd
 
 QString LessonListScreen::lastStudiedTitle() const { return lastStudiedTitle_->text(); }
 
-std::string LessonListScreen::requestParams() const {
-    // The page part is empty until an answer says more pages follow.
-    return ql::Endpoints::lessonListParams(classUserId_, classId_, pager_.params());
-}
-
-void LessonListScreen::send() {
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php", requestParams()));
-}
+void LessonListScreen::send() { pages_.send(this); }
 
 void LessonListScreen::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
     ql::NetworkActivity::off();
-    pager_.advance(answer.value_or(nlohmann::json()));
+    pages_.advance(answer);
 }
 
 void LessonListScreen::getArray(const std::optional<ql::RecordList>& items) {
@@ -193,7 +178,7 @@ void LessonListScreen::getDidFailWithError(const std::optional<ql::HttpError>& e
 
 void LessonListScreen::lastRowShown() {
     if (isLoading() || frozen_ || list_->reloadButton()) return;
-    if (pager_.page() < 2) return list_->setFooterLoading(false);
+    if (pages_.page() < 2) return list_->setFooterLoading(false);
     list_->setFooterLoading(true);
     send();
 }

@@ -6,8 +6,7 @@
 // floating button opens the download manager.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
-#include "api/Endpoints.h"
+#include "courses/LessonListPages.h"
 #include "courses/CourseLessonRow.h"
 #include "kit/FloatingButton.h"
 #include "kit/NavBarScreen.h"
@@ -33,7 +32,6 @@ public:
     static constexpr int kLastStudiedHeight = 98;
 
     LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
-    ~LessonListScreen() override;
 
     // A tap on a row in normal mode: the lesson plays (from its file when downloaded).
     void openLessonAt(int row);
@@ -46,9 +44,9 @@ public:
     void openDownloadManager();
 
     const std::vector<CourseLessonEntry>& lessons() const { return model_->items(); }
-    std::string requestParams() const;
-    int page() const { return pager_.page(); }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    std::string requestParams() const { return pages_.params(); }
+    int page() const { return pages_.page(); }
+    bool isLoading() const { return pages_.isLoading(); }
     int classId() const { return classId_; }
     bool isPackageList() const { return isPackageList_; }
     // The last-studied line: shown only for a lesson studied in this course.
@@ -82,7 +80,8 @@ private:
     void refreshDownloadStates();
     void notice(const QString& text, double seconds);
 
-    int classId_, classUserId_;
+    int classId_;
+    ql::LessonListPages pages_;
     bool isPackageList_;
     QString navTitle_;
     std::string openedAt_;
@@ -92,8 +91,6 @@ private:
     bool downloadMode_ = false;
     // The list has turned out to hold courses, not lessons: it is no longer refreshed.
     bool frozen_ = false;
-    ql::Pager pager_;
-    std::shared_ptr<ql::ApiRequest> request_;
     ListView* list_;
     VectorListModel<CourseLessonEntry>* model_;
     CourseLessonRow* rows_;

@@ -15,7 +15,7 @@ namespace qlgui {
 PackageScreen::PackageScreen(const QString& title, int classId, int classUserId, QWidget* parent)
     : NavBarScreen(title, QString(), std::nullopt, parent),
       classId_(classId),
-      classUserId_(classUserId),
+      pages_(classUserId, classId),
       title_(title),
       openedAt_(ql::ClockTexts::getNowDate()),
       list_(new ListView(this)),
@@ -31,32 +31,17 @@ PackageScreen::PackageScreen(const QString& title, int classId, int classUserId,
     send();
 }
 
-PackageScreen::~PackageScreen() {
-    if (request_) request_->cancel();
-}
-
 void PackageScreen::resizeEvent(QResizeEvent*) {
     list_->setGeometry(rect());
     list_->setBackground(Pictures::scaled("main_00.png", size()));
 }
 
-std::string PackageScreen::requestParams() const {
-    // The page part is empty until an answer says more pages follow.
-    return ql::Endpoints::lessonListParams(classUserId_, classId_, pager_.params());
-}
-
-void PackageScreen::send() {
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php", requestParams()));
-}
+void PackageScreen::send() { pages_.send(this); }
 
 void PackageScreen::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
     ql::NetworkActivity::off();
-    pager_.advance(answer.value_or(nlohmann::json()));
+    pages_.advance(answer);
 }
 
 void PackageScreen::getArray(const std::optional<ql::RecordList>& items) {
@@ -86,7 +71,7 @@ void PackageScreen::getDidFailWithError(const std::optional<ql::HttpError>& erro
 
 void PackageScreen::lastRowShown() {
     if (isLoading() || list_->reloadButton()) return;
-    if (pager_.page() < 2) return list_->setFooterLoading(false);
+    if (pages_.page() < 2) return list_->setFooterLoading(false);
     list_->setFooterLoading(true);
     send();
 }

@@ -3,8 +3,7 @@
 // package studied for a minute or more is remembered as the course last studied.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
-#include "api/Endpoints.h"
+#include "courses/LessonListPages.h"
 #include "kit/NavBarScreen.h"
 #include "kit/VectorListModel.h"
 #include "kit/WaitingView.h"
@@ -23,18 +22,17 @@ class PackageScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     PackageScreen(const QString& title, int classId, int classUserId, QWidget* parent = nullptr);
-    ~PackageScreen() override;
 
     void openCourseAt(int row);
 
     const std::vector<ql::MyCourse>& courses() const { return model_->items(); }
     // The parameter string of the next request, and the page counter.
-    std::string requestParams() const;
-    int page() const { return pager_.page(); }
+    std::string requestParams() const { return pages_.params(); }
+    int page() const { return pages_.page(); }
     // When the screen opened, "yyyy/MM/dd HH:mm:ss:SSS".
     const std::string& openedAt() const { return openedAt_; }
     void setOpenedAt(std::string when) { openedAt_ = std::move(when); }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    bool isLoading() const { return pages_.isLoading(); }
     ListView* listView() const { return list_; }
     QLabel* emptyLabel() const { return empty_; }
 
@@ -50,11 +48,10 @@ private:
     void send();
     void lastRowShown();
 
-    int classId_, classUserId_;
+    int classId_;
+    ql::LessonListPages pages_;
     QString title_;
     std::string openedAt_;
-    ql::Pager pager_;
-    std::shared_ptr<ql::ApiRequest> request_;
     ListView* list_;
     VectorListModel<ql::MyCourse>* model_;
     QPointer<WaitingView> waiting_;
