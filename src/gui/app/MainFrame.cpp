@@ -6,6 +6,7 @@
 #include "account/LoginScreen.h"
 #include "app/App.h"
 #include "courses/CourseKindBar.h"
+#include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
 #include "app/VersionCheckUI.h"
 #include "kit/Alert.h"
@@ -88,6 +89,9 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
         } else if (i == 1) {
             openCourses_ = new OpenCoursesScreen();
             section = openCourses_;
+        } else if (i == 3) {
+            myCourses_ = new MyCoursesScreen();
+            section = myCourses_;
         } else {
             section = new QWidget();
             section->setObjectName(QString("section%1").arg(i));

@@ -23,6 +23,7 @@ class QLabel;
 namespace qlgui {
 
 class CourseKindBar;
+class MyCoursesScreen;
 class OpenCoursesScreen;
 class PictureButton;
 class StackedPanels;
@@ -66,6 +67,8 @@ public:
     NewsHomeScreen* newsHome() const { return news_; }
     OpenCoursesScreen* openCourses() const { return openCourses_; }
     CourseKindBar* kindBar() const { return kindBar_; }
+    // The bought courses, the fourth section.
+    MyCoursesScreen* myCourses() const { return myCourses_; }
     bool isDimmed() const;
 
     // Hooks for the screens that later work adds: the course search and the settings screen,
@@ -107,6 +110,7 @@ private:
     TabFrame* tabs_ = nullptr;
     NewsHomeScreen* news_ = nullptr;
     OpenCoursesScreen* openCourses_ = nullptr;
+    MyCoursesScreen* myCourses_ = nullptr;
     CourseKindBar* kindBar_ = nullptr;
     std::array<PictureButton*, 5> buttons_{};
     PictureButton* downloadButton_ = nullptr;

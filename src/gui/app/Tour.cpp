@@ -9,7 +9,10 @@
 #include "app/VersionCheck.h"
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
+#include "courses/LessonListScreen.h"
+#include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
+#include "courses/PackageScreen.h"
 #include "courses/VideoIds.h"
 #include "database/LessonStore.h"
 #include "download/DownloadManagerScreen.h"
@@ -17,6 +20,7 @@
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/ListView.h"
 #include "kit/PhoneWindow.h"
@@ -142,6 +146,49 @@ bool coursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const
     return ok;
 }
 
+// The bought courses of the demo account: the tab, the package's courses, and a course's
+// lessons with one of them downloaded and another studied last, in both modes.
+bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "20261");
+    prefs.setObject("username", "qinglan123");
+    bool ok = true;
+    main.showMyCourses();
+    MyCoursesScreen* tab = main.myCourses();
+    settleUntil([&] { return tab->courses().size() >= 3; });
+    ok &= save(window, dir, "MyCoursesScreen");
+
+    const auto& courses = tab->courses();
+    auto package = std::find_if(courses.begin(), courses.end(), [](const ql::MyCourse& c) { return ql::integerOf(c.classPresent) != 0; });
+    if (package == courses.end()) return false;
+    tab->openCourseAt(static_cast<int>(package - courses.begin()));
+    auto* packageScreen = qobject_cast<PackageScreen*>(stack.topScreen());
+    settleUntil([&] { return packageScreen && !packageScreen->courses().empty(); });
+    ok &= save(window, dir, "PackageScreen");
+    stack.pop(false);
+
+    tab->openCourseAt(0);
+    auto* lessons = qobject_cast<LessonListScreen*>(stack.topScreen());
+    settleUntil([&] { return lessons && lessons->lessons().size() >= 2; });
+    if (!lessons || lessons->lessons().size() < 2) return false;
+    lessons->addToDownloads(0);
+    settleUntil([&] { return lessons->lessons()[0].download == ql::CourseDownloads::State::Finished; }, 20000);
+    lessons->openLessonAt(1);
+    auto* player = qobject_cast<LessonPlayerScreen*>(stack.topScreen());
+    settleUntil([&] { return player && player->player(); });
+    if (player && player->player()) player->player()->done();
+    settleUntil([&] { return stack.topScreen() == lessons && !OverlayNotice::visible(&window); });
+    ok &= save(window, dir, "LessonListScreen");
+    lessons->setDownloadMode(true);
+    ok &= save(window, dir, "LessonListScreen-edit");
+    lessons->setDownloadMode(false);
+    stack.pop(false);
+    ql::Account::logout();
+    main.showNews();
+    return ok;
+}
+
 // Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
 // tour finds their downloads under way.
 void slowDownloads(const std::string& path, int bytesPerSec) {
@@ -177,10 +224,15 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
                                                         ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""))});
     auto text = list.error ? std::nullopt : ql::Envelope::open(list.response.body);
     auto lessons = nlohmann::json::parse(text.value_or("{}"), nullptr, false).value("lessonlist", nlohmann::json::array());
+    // The login brought back what the account downloaded before: a finished lesson there serves.
     auto& queue = ql::DownloadQueue::shared();
-    std::vector<std::shared_ptr<ql::DownloadRow>> rows;
+    std::shared_ptr<ql::DownloadRow> finished;
+    for (const auto& row : queue.rows())
+        if (row->state() == ql::DownloadRow::kFinished) finished = row;
+    const size_t wanted = finished ? 2 : 3;
+    std::vector<std::shared_ptr<ql::DownloadRow>> fresh;
     for (const auto& lesson : lessons) {
-        if (rows.size() == 3) break;
+        if (fresh.size() == wanted) break;
         auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
         if (!ids) continue;
         const std::string title = lesson.value("lessionstitle", "");
@@ -188,16 +240,19 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
         auto row = ql::DownloadQueue::makeRow({user, ids->vid, ids->uid, title, "0", "0", "0", "10001"});
         if (!row) continue;
         queue.append(row);
-        rows.push_back(row);
-        if (rows.size() > 1) slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 384 * 1024);
+        fresh.push_back(row);
+        // The last two come slowly: one is paused part of the way, the other still downloading.
+        if (fresh.size() + 2 > wanted) slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 384 * 1024);
     }
-    if (rows.size() < 3) {
-        std::fprintf(stderr, "qinglan: the tour found no three lessons to download\n");
+    if (fresh.size() < wanted) {
+        std::fprintf(stderr, "qinglan: the tour found no lessons to download\n");
         return false;
     }
+    if (!finished) finished = fresh.front();
+    auto& paused = fresh[wanted - 2];
     queue.startQueued();
-    settleUntil([&] { return rows[0]->state() == ql::DownloadRow::kFinished && rows[1]->currentSize() >= 0.3f; }, 20000);
-    rows[1]->pauseButtonPressed();
+    settleUntil([&] { return finished->state() == ql::DownloadRow::kFinished && paused->currentSize() >= 0.3f; }, 20000);
+    paused->pauseButtonPressed();
     stack.push(new DownloadManagerScreen(), false);
     const bool ok = save(window, dir, "DownloadManagerScreen");
     stack.pop(false);
@@ -266,6 +321,7 @@ int run(const QString& path) {
     app.navigationStack()->dismiss(false);
     ok &= newsTour(window, *main, *app.navigationStack(), dir);
     ok &= coursesTour(window, *main, *app.navigationStack(), dir);
+    ok &= myCoursesTour(window, *main, *app.navigationStack(), dir);
     ok &= downloadsTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});

@@ -15,8 +15,6 @@
 #include "platform/NetworkActivity.h"
 
 #include <QLabel>
-#include <QScrollBar>
-#include <QTimer>
 
 namespace qlgui {
 
@@ -43,7 +41,7 @@ OpenCoursesScreen::OpenCoursesScreen(QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openLessonAt(index.row()); });
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkLastRow(); });
+    list_->setLastRowHandler([this] { lastRowShown(); });
     kindObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         CourseKindBar::kNotification, [this](const ql::Notification& n) { chooseKind(std::atoi(n.objectText.c_str())); });
     pager_.reset(kindParams(0));
@@ -103,7 +101,7 @@ void OpenCoursesScreen::getArray(const std::optional<ql::RecordList>& items) {
     } else if (model_->rowCount() == 0 && !empty_) {
         empty_ = makeCentreLabel(this, QStringLiteral("该课程还没有课件"));
     }
-    QTimer::singleShot(0, this, [this] { checkLastRow(); });
+    list_->checkLastRow();
 }
 
 void OpenCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
@@ -134,10 +132,8 @@ void OpenCoursesScreen::removeNotices() {
 
 void OpenCoursesScreen::hideWaiting() { delete waiting_; }
 
-void OpenCoursesScreen::checkLastRow() {
-    if (!isVisible() || model_->rowCount() == 0 || isLoading()) return;
-    const QRect last = list_->visualRect(model_->index(model_->rowCount() - 1));
-    if (!last.isValid() || !last.intersects(list_->viewport()->rect())) return;
+void OpenCoursesScreen::lastRowShown() {
+    if (isLoading()) return;
     if (pager_.page() < 2) return list_->setFooterLoading(false);
     list_->setFooterLoading(true);
     send();

@@ -59,7 +59,7 @@ private:
     void send();
     void removeNotices();
     void hideWaiting();
-    void checkLastRow();
+    void lastRowShown();
 
     bool started_ = false;
     ql::Pager pager_;

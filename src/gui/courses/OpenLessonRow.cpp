@@ -1,9 +1,9 @@
 #include "courses/OpenLessonRow.h"
 
 #include "kit/Pictures.h"
+#include "kit/RowPainting.h"
 #include "kit/Style.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace qlgui {
@@ -37,12 +37,6 @@ QVariant OpenLessonModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QString OpenLessonRow::shownTitle(const QString& title, int width) {
-    const QFontMetrics metrics(Style::font(16, true));
-    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, title);
-    return needed.height() < 25 ? title + QStringLiteral("\n ") : title;
-}
-
 QSize OpenLessonRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kHeight};
 }
@@ -58,7 +52,7 @@ void OpenLessonRow::paint(QPainter* p, const QStyleOptionViewItem& option, const
     p->setFont(Style::font(16, true));
     const QRect title(row.left() + 10, row.top() + 6, 260, 40);
     p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                shownTitle(index.data(Qt::DisplayRole).toString(), title.width()));
+                RowPainting::twoLineTitle(index.data(Qt::DisplayRole).toString(), title.width(), p->font()));
 
     p->setPen(Style::grey());
     p->setFont(Style::font(14));
@@ -68,9 +62,7 @@ void OpenLessonRow::paint(QPainter* p, const QStyleOptionViewItem& option, const
     p->drawText(QRect(row.left() + 200, row.top() + 55, 85, 20), Qt::AlignCenter,
                 index.data(OpenLessonModel::LengthRole).toString());
 
-    const QPixmap line = Pictures::pixmap("dottedline_320.png");
-    const int h = line.isNull() ? 1 : qMax(1, qRound(line.height() / line.devicePixelRatio()));
-    p->drawPixmap(QRect(row.left() + 10, row.bottom() + 1 - h, row.width() - 22, h), line);
+    RowPainting::drawDottedLine(p, row.left() + 10, row.bottom() + 1, row.width() - 22);
     p->restore();
 }
 

@@ -34,10 +34,6 @@ public:
     static constexpr int kHeight = 80;
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The title as shown: one that fits on one line gets a second, blank one, so that it stands
-    // at the top of its two-line box like a long title does.
-    static QString shownTitle(const QString& title, int width);
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -41,6 +43,27 @@ void ListView::setFooterLoading(bool loading) {
         footer_->start();
     else
         footer_->stop();
+}
+
+void ListView::setLastRowHandler(std::function<void()> reached) {
+    if (!lastRowReached_) {
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lastRowCheck(); });
+    }
+    lastRowReached_ = std::move(reached);
+}
+
+void ListView::checkLastRow() {
+    lastRowCheck();
+    // Rows just added are laid out on the next turn of the loop.
+    QTimer::singleShot(0, this, [this] { lastRowCheck(); });
+}
+
+void ListView::lastRowCheck() {
+    if (!lastRowReached_ || !isVisible() || !model()) return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0) return;
+    const QRect last = visualRect(model()->index(rows - 1, 0, rootIndex()));
+    if (last.isValid() && last.intersects(viewport()->rect())) lastRowReached_();
 }
 
 void ListView::offerReload(std::function<void()> retry) {

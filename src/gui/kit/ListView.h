@@ -35,6 +35,12 @@ public:
     ListFooter* footer();
     void setFooterLoading(bool loading);
 
+    // Calls `reached` whenever the last row comes into view while the list is shown (a scroll,
+    // rows added): a paged list asks for its next page there.
+    void setLastRowHandler(std::function<void()> reached);
+    // Checks now (and once more after pending layout) whether the last row is in view.
+    void checkLastRow();
+
     // Lays the reload button over the list, unless it is there already; a touch on it takes it
     // away and calls `retry`.
     void offerReload(std::function<void()> retry);
@@ -69,8 +75,11 @@ private:
     // The edit control of the row at `rowRect`, in viewport coordinates.
     static QRect editControlRect(const QRect& rowRect);
 
+    void lastRowCheck();
+
     ListFooter* footer_ = nullptr;
     QPointer<ReloadButton> reload_;
+    std::function<void()> lastRowReached_;
 
     QString actionText_;
     std::function<void(int)> action_;

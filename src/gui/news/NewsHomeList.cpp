@@ -1,6 +1,7 @@
 #include "news/NewsHomeList.h"
 
 #include "kit/Pictures.h"
+#include "kit/RowPainting.h"
 #include "kit/Style.h"
 
 #include <QPainter>
@@ -96,11 +97,7 @@ void NewsHomeRows::paintLesson(QPainter* p, const QRect& row, const QModelIndex&
                 index.data(TeacherRole).toString());
     p->drawText(QRect(row.left() + 200, row.top() + 50, 62, 22), Qt::AlignCenter, index.data(DurationRole).toString());
 
-    const QPixmap line = Pictures::pixmap("dottedline_320.png");
-    if (!line.isNull()) {
-        const int h = qRound(line.height() / line.devicePixelRatio());
-        p->drawPixmap(QRect(row.left(), row.top() + kLessonHeight - h, w, h), line);
-    }
+    RowPainting::drawDottedLine(p, row.left(), row.top() + kLessonHeight, w);
     p->restore();
 }
 

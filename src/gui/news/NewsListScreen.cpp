@@ -1,7 +1,6 @@
 #include "news/NewsListScreen.h"
 
 #include <QHideEvent>
-#include <QScrollBar>
 #include <QShowEvent>
 
 #include "api/StoredAnswer.h"
@@ -52,7 +51,7 @@ NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
     refreshWait_.setInterval(kRefreshDelayMs);
     connect(&refreshWait_, &QTimer::timeout, this, [this] { refreshNow(); });
 
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkLastRow(); });
+    list_->setLastRowHandler([this] { lastRowShown(); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < static_cast<int>(records_.size()))
             openArticle(this, records_[static_cast<size_t>(index.row())], consulttypeid_);
@@ -79,7 +78,7 @@ void NewsListScreen::showEvent(QShowEvent* event) {
         appeared_ = true;
         viewDidAppear();
     }
-    QTimer::singleShot(0, this, [this] { checkLastRow(); });
+    list_->checkLastRow();
 }
 
 void NewsListScreen::hideEvent(QHideEvent* event) {
@@ -152,7 +151,7 @@ void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
     }
     // After the rows are in: hiding the footer scrolls the list, which looks at its last row.
     list_->setFooterLoading(false);
-    QTimer::singleShot(0, this, [this] { checkLastRow(); });
+    list_->checkLastRow();
 }
 
 void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
@@ -177,12 +176,6 @@ void NewsListScreen::refreshNow() {
     pager_.reset(ql::Endpoints::consultParams(consulttypeid_.toStdString()));
     load();
     pull_->finishRefreshing();
-}
-
-void NewsListScreen::checkLastRow() {
-    if (!isVisible() || model_->rowCount() == 0) return;
-    const QRect last = list_->visualRect(model_->index(model_->rowCount() - 1));
-    if (last.isValid() && last.intersects(list_->viewport()->rect())) lastRowShown();
 }
 
 void NewsListScreen::lastRowShown() {

@@ -80,7 +80,6 @@ private:
     void showStored(const nlohmann::json& answer);
     void refreshRequested();
     void refreshNow();
-    void checkLastRow();
     void lastRowShown();
 
     Traits traits_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "kit/Pictures.h"
+#include "kit/RowPainting.h"
 #include "kit/Style.h"
 
 namespace qlgui {
@@ -21,10 +22,6 @@ constexpr int kTimeHeight = 20;
 // Below this height a title takes one line.
 constexpr int kOneLineHeight = 25;
 // The platform's disclosure chevron: 8 × 13 points, 15 points from the right edge, light grey.
-constexpr int kChevronWidth = 8;
-constexpr int kChevronHeight = 13;
-constexpr int kChevronRight = 15;
-const QColor kChevronColour(199, 199, 204);
 
 QFont titleFont() { return Style::font(16, true); }
 
@@ -63,20 +60,6 @@ void drawTwoLines(QPainter* p, const QRect& box, QString text) {
     p->restore();
 }
 
-void drawChevron(QPainter* p, const QRect& row) {
-    const qreal x = row.right() + 1 - kChevronRight - kChevronWidth;
-    const qreal y = row.top() + (row.height() - kChevronHeight) / 2.0;
-    QPainterPath path;
-    path.moveTo(x + 1, y + 1);
-    path.lineTo(x + kChevronWidth - 1, y + kChevronHeight / 2.0);
-    path.lineTo(x + 1, y + kChevronHeight - 1);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(kChevronColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(path);
-    p->restore();
-}
 
 }  // namespace
 
@@ -109,14 +92,9 @@ void NewsRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
     p->drawText(timeBox, Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(index.data(TimeRole).toString(), Qt::ElideRight, timeBox.width()));
 
-    const QPixmap line = Pictures::pixmap(QStringLiteral("dottedline_320.png"));
-    if (!line.isNull()) {
-        const int lineHeight = qRound(line.height() / line.devicePixelRatio());
-        p->drawPixmap(QRect(row.left() + options_.lineX, row.top() + options_.lineBottom - lineHeight,
-                            row.width() - options_.lineInset, lineHeight),
-                      line);
-    }
-    if (options_.disclosure) drawChevron(p, row);
+    RowPainting::drawDottedLine(p, row.left() + options_.lineX, row.top() + options_.lineBottom,
+                                row.width() - options_.lineInset);
+    if (options_.disclosure) RowPainting::drawChevron(p, row);
     p->restore();
 }
 

@@ -1,0 +1,319 @@
+#include "courses/LessonListScreen.h"
+
+#include "courses/LessonPlayer.h"
+#include "courses/LessonPlayerScreen.h"
+#include "database/CourseStudyRecords.h"
+#include "database/LessonPlayRecords.h"
+#include "download/DownloadManagerScreen.h"
+#include "kit/Alert.h"
+#include "kit/CentreLabel.h"
+#include "kit/FloatingButton.h"
+#include "kit/ListView.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PhoneWindow.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "platform/NetworkActivity.h"
+#include "protocol/ClockTexts.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+namespace qlgui {
+
+namespace {
+
+using Downloads = ql::CourseDownloads;
+
+QString titleOf(const ql::CourseLesson& lesson) { return QString::fromStdString(ql::textOf(lesson.lessionstitle)); }
+
+// The lesson each course was last played at in this run, so that going on from it works even
+// when a fresh list has not loaded its page yet. (The last-studied records themselves are
+// cleared at every start, so nothing older is ever asked for.)
+std::map<int, ql::CourseLesson>& lastPlayed() {
+    static std::map<int, ql::CourseLesson> lessons;
+    return lessons;
+}
+
+// Only addresses with the video id marker at character 41 name a video this list can play.
+bool playableAddress(const std::string& address) {
+    return !address.empty() && QString::fromStdString(address).mid(41, 3) == QStringLiteral("vid");
+}
+
+}  // namespace
+
+LessonListScreen::LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList,
+                                   QWidget* parent)
+    : NavBarScreen(title, QString(), std::nullopt, parent),
+      classId_(classId),
+      pages_(classUserId, classId),
+      isPackageList_(isPackageList),
+      navTitle_(title),
+      openedAt_(ql::ClockTexts::getNowDate()),
+      list_(new ListView(this)),
+      model_(new VectorListModel<CourseLessonEntry>(this)),
+      rows_(new CourseLessonRow(list_)),
+      lastStudied_(new QLabel(this)),
+      lastStudiedTitle_(new QLabel(lastStudied_)),
+      modeButton_(new PictureButton("startdownload.png")) {
+    setObjectName("LessonListScreen");
+
+    // The last-studied line.
+    auto* background = static_cast<QLabel*>(lastStudied_);
+    background->setPixmap(Pictures::pixmap("my_Bg_02.png"));
+    background->setScaledContents(true);
+    auto* caption = new QLabel(QStringLiteral("上次学习："), lastStudied_);
+    caption->setGeometry(10, 10, 200, 30);
+    caption->setFont(Style::font(14, true));
+    auto* goOn = new PictureButton("go_on_study.png", {}, lastStudied_);
+    goOn->setObjectName("continueStudying");
+    goOn->setGeometry(205, 28, 106, 42);
+    connect(goOn, &QAbstractButton::clicked, this, [this] { continueStudying(); });
+    lastStudiedTitle_->setGeometry(10, 40, 180, 40);
+    lastStudiedTitle_->setFont(Style::font(14, true));
+    lastStudiedTitle_->setWordWrap(true);
+    lastStudiedTitle_->setStyleSheet(QStringLiteral("color: rgb(254, 104, 10);"));
+    if (auto record = ql::CourseStudyRecords::shared().recordOfCourse(classId_)) {
+        currentPlayId_ = record->classLessonId;
+        classLessonTitle_ = QString::fromStdString(record->classLessonTitle);
+        lastStudiedTitle_->setText(classLessonTitle_);
+    }
+    showLastStudied(currentPlayId_ != 0 && !classLessonTitle_.isEmpty());
+
+    list_->setModel(model_);
+    list_->setItemDelegate(rows_);
+    list_->setUniformItemSizes(true);
+    list_->setRowAction(QStringLiteral("加入下载"), [this](int row) { addToDownloads(row); });
+    list_->setLastRowHandler([this] { lastRowShown(); });
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (downloadMode_) addToDownloads(index.row());
+        else openLessonAt(index.row());
+    });
+
+    modeButton_->setFixedSize(47, 31);
+    connect(modeButton_, &QAbstractButton::clicked, this, [this] { setDownloadMode(!downloadMode_); });
+
+    auto& center = ql::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver("QLPlayLessonNotification", [this](const ql::Notification&) {
+        if (playing_) lessonPlayed();
+    }));
+    observers_.push_back(center.addObserver("QLDownloadNotification", [this](const ql::Notification&) {
+        refreshDownloadStates();
+    }));
+    waiting_ = new WaitingView(this);
+    send();
+}
+
+void LessonListScreen::resizeEvent(QResizeEvent*) {
+    lastStudied_->setGeometry(0, 0, width(), kLastStudiedHeight);
+    layoutList();
+    if (managerButton_) managerButton_->move(10, height() - 65);
+}
+
+void LessonListScreen::layoutList() {
+    const int top = lastStudied_->isVisible() ? kLastStudiedHeight : 0;
+    list_->setGeometry(0, top, width(), height() - top);
+    list_->setBackground(Pictures::scaled("main_00.png", list_->size()));
+}
+
+void LessonListScreen::showLastStudied(bool shown) {
+    lastStudied_->setVisible(shown);
+    layoutList();
+}
+
+bool LessonListScreen::isLastStudiedShown() const { return !lastStudied_->isHidden(); }
+
+QString LessonListScreen::lastStudiedTitle() const { return lastStudiedTitle_->text(); }
+
+void LessonListScreen::send() { pages_.send(this); }
+
+void LessonListScreen::getJson(const std::optional<nlohmann::json>& answer) {
+    delete waiting_;
+    ql::NetworkActivity::off();
+    pages_.advance(answer);
+}
+
+void LessonListScreen::getArray(const std::optional<ql::RecordList>& items) {
+    if (frozen_) return;
+    list_->setFooterLoading(false);
+    if (!items || items->empty()) {
+        if (model_->rowCount() == 0 && !empty_) empty_ = makeCentreLabel(this, QStringLiteral("该课程还没有课件"));
+        return;
+    }
+    delete empty_;
+    list_->dismissReload();
+    if (!managerButton_) {
+        managerButton_ = new FloatingButton("downloadMan.png", QPoint(10, height() - 65), this);
+        managerButton_->setObjectName("downloadManagerButton");
+        connect(managerButton_, &QAbstractButton::clicked, this, [this] { openDownloadManager(); });
+    }
+    setRightItem(modeButton_);
+    if (std::holds_alternative<ql::MyCourse>(items->front())) {
+        // Courses where lessons belong: nothing here can be played, and the list stays as it is.
+        notice(QStringLiteral("该视频还没有数据!"), 2);
+        frozen_ = true;
+        return;
+    }
+    std::vector<CourseLessonEntry> entries;
+    for (const auto& lesson : ql::recordsOf<ql::CourseLesson>(*items))
+        entries.push_back({lesson, Downloads::stateOf(lesson)});
+    model_->append(entries);
+    list_->checkLastRow();
+}
+
+void LessonListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
+    if (error) ql::NetworkActivity::off();
+    delete empty_;
+    delete waiting_;
+    list_->setFooterLoading(false);
+    list_->offerReload([this] {
+        waiting_ = new WaitingView(this);
+        send();
+    });
+}
+
+void LessonListScreen::lastRowShown() {
+    if (isLoading() || frozen_ || list_->reloadButton()) return;
+    if (pages_.page() < 2) return list_->setFooterLoading(false);
+    list_->setFooterLoading(true);
+    send();
+}
+
+void LessonListScreen::setDownloadMode(bool on) {
+    downloadMode_ = on;
+    setTitle(cutTitle(on ? QStringLiteral("点击课程下载") : navTitle_));
+    modeButton_->setPictures(on ? "startdownload_done.png" : "startdownload.png");
+    rows_->setDownloadMode(on);
+    list_->viewport()->update();
+}
+
+void LessonListScreen::openLessonAt(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const ql::CourseLesson& lesson = model_->at(row).lesson;
+    if (!playableAddress(ql::textOf(lesson.fileurl))) {
+        notice(QStringLiteral("该视频还没有数据!"), 2);
+        ql::NetworkActivity::off();
+        return;
+    }
+    play(lesson);
+}
+
+void LessonListScreen::play(const ql::CourseLesson& lesson) {
+    switch (Downloads::stateOf(lesson)) {
+    case Downloads::State::Finished:
+        currentPlayId_ = lesson.lessionsid;
+        classLessonTitle_ = titleOf(lesson);
+        lastPlayed()[classId_] = lesson;
+        playFile(QString::fromStdString(Downloads::finishedFileOf(lesson)->string()), titleOf(lesson));
+        return;
+    case Downloads::State::Missing: {
+        // The copy was downloaded but its file has gone: watch online, or fetch it again.
+        QPointer<LessonListScreen> self(this);
+        Alert::show(window(), QString(), QStringLiteral("本课程的下载文件已不在本机，可以在线观看或重新下载。"),
+                    {QStringLiteral("在线观看"), QStringLiteral("重新下载")}, 0, 0, [self, lesson](int index) {
+                        if (!self) return;
+                        if (index == 0) return self->playOnline(lesson);
+                        const auto result = Downloads::downloadAgain(lesson, self->classId_);
+                        self->notice(result == Downloads::AddResult::Added ? QStringLiteral("成功加入下载")
+                                                                           : QStringLiteral("加入下载失败，请稍后重试"),
+                                     1);
+                        self->refreshDownloadStates();
+                    });
+        return;
+    }
+    default:
+        playOnline(lesson);
+    }
+}
+
+void LessonListScreen::playOnline(const ql::CourseLesson& lesson) {
+    currentPlayId_ = lesson.lessionsid;
+    classLessonTitle_ = titleOf(lesson);
+    lastPlayed()[classId_] = lesson;
+    playing_ = true;
+    if (auto* stack = navigationStack()) stack->push(new LessonPlayerScreen(lesson), true);
+}
+
+void LessonListScreen::playFile(const QString& file, const QString& title) {
+    auto* phone = qobject_cast<PhoneWindow*>(window());
+    if (!phone) return;
+    auto* player = new LessonPlayer(phone, QUrl::fromLocalFile(file), title);
+    QPointer<OverlayNotice> preparing = OverlayNotice::show(phone, QStringLiteral("正在解析.."), 0);
+    auto closeNotice = [preparing] {
+        if (preparing) preparing->close();
+    };
+    connect(player, &LessonPlayer::firstFrameShown, this, closeNotice);
+    connect(player, &LessonPlayer::closed, this, [this, closeNotice] {
+        closeNotice();
+        lessonPlayed();
+    });
+}
+
+void LessonListScreen::lessonPlayed() {
+    playing_ = false;
+    ql::PlayRecord record;
+    record.currentPlayID = classId_;
+    record.classId = classId_;
+    record.classLessonId = currentPlayId_;
+    record.classLessonTitle = classLessonTitle_.toStdString();
+    record.classLastPlayTime = ql::ClockTexts::getNowDate();
+    if (auto played = ql::LessonPlayRecords::shared().recordOfLesson(currentPlayId_))
+        record.isPlayFinished = played->isPlayFinished;
+    ql::CourseStudyRecords::shared().addPlayRecord(record);
+    lastStudiedTitle_->setText(classLessonTitle_);
+    showLastStudied(true);
+    list_->viewport()->update();
+}
+
+void LessonListScreen::continueStudying() {
+    const auto& entries = model_->items();
+    auto at = std::find_if(entries.begin(), entries.end(),
+                           [this](const CourseLessonEntry& e) { return e.lesson.lessionsid == currentPlayId_; });
+    if (at == entries.end()) {
+        // Not on the pages loaded so far: the lesson studied last plays again.
+        auto known = lastPlayed().find(classId_);
+        if (known != lastPlayed().end() && known->second.lessionsid == currentPlayId_) play(known->second);
+        else notice(QStringLiteral("该视频还没有数据!"), 2);
+        return;
+    }
+    // Watched to its end: on to the next lesson, when there is one; the last lesson plays again.
+    auto played = ql::LessonPlayRecords::shared().recordOfLesson(currentPlayId_);
+    if (played && played->isPlayFinished && at + 1 != entries.end()) ++at;
+    play(at->lesson);
+}
+
+void LessonListScreen::addToDownloads(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    switch (Downloads::add(model_->at(row).lesson, classId_)) {
+    case Downloads::AddResult::Added:
+        notice(QStringLiteral("成功加入下载"), 1);
+        refreshDownloadStates();
+        break;
+    case Downloads::AddResult::AlreadyQueued: notice(QStringLiteral("已在下载列表中"), 0.5); break;
+    case Downloads::AddResult::NoVideo: notice(QStringLiteral("该课程暂不支持下载"), 1); break;
+    case Downloads::AddResult::NoAccount: notice(QStringLiteral("当前账号不能下载课程，请重新登录后再试"), 1.5); break;
+    case Downloads::AddResult::Failed: notice(QStringLiteral("加入下载失败，请稍后重试"), 1); break;
+    }
+}
+
+void LessonListScreen::refreshDownloadStates() {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        CourseLessonEntry entry = model_->at(row);
+        const auto state = Downloads::stateOf(entry.lesson);
+        if (state == entry.download) continue;
+        entry.download = state;
+        model_->set(row, std::move(entry));
+    }
+}
+
+void LessonListScreen::openDownloadManager() {
+    if (auto* stack = navigationStack()) stack->push(new DownloadManagerScreen(), true);
+}
+
+void LessonListScreen::notice(const QString& text, double seconds) { OverlayNotice::show(window(), text, seconds); }
+
+}  // namespace qlgui

@@ -1,0 +1,106 @@
+#pragma once
+// The lessons of one bought course, page by page. A lesson plays from its downloaded file when
+// this user's copy is here, otherwise online in the lesson player. In download mode (the right
+// bar button) a tap queues the lesson for download; a sideways swipe does so in either mode. The
+// line at the top names the lesson studied last, with a button to go on from there, and the
+// floating button opens the download manager.
+
+#include "api/AnswerReceiver.h"
+#include "courses/LessonListPages.h"
+#include "courses/CourseLessonRow.h"
+#include "kit/FloatingButton.h"
+#include "kit/NavBarScreen.h"
+#include "kit/VectorListModel.h"
+#include "kit/WaitingView.h"
+#include "platform/NotificationCenter.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qlgui {
+
+class ListView;
+class PictureButton;
+
+class LessonListScreen : public NavBarScreen, public ql::AnswerReceiver {
+    Q_OBJECT
+public:
+    static constexpr int kLastStudiedHeight = 98;
+
+    LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
+
+    // A tap on a row in normal mode: the lesson plays (from its file when downloaded).
+    void openLessonAt(int row);
+    // A tap in download mode or the swipe action: the lesson is queued for download.
+    void addToDownloads(int row);
+    void setDownloadMode(bool on);
+    bool isDownloadMode() const { return downloadMode_; }
+    // The continue-studying button.
+    void continueStudying();
+    void openDownloadManager();
+
+    const std::vector<CourseLessonEntry>& lessons() const { return model_->items(); }
+    std::string requestParams() const { return pages_.params(); }
+    int page() const { return pages_.page(); }
+    bool isLoading() const { return pages_.isLoading(); }
+    int classId() const { return classId_; }
+    bool isPackageList() const { return isPackageList_; }
+    // The last-studied line: shown only for a lesson studied in this course.
+    bool isLastStudiedShown() const;
+    QString lastStudiedTitle() const;
+    int currentPlayId() const { return currentPlayId_; }
+    ListView* listView() const { return list_; }
+    FloatingButton* managerButton() const { return managerButton_; }
+    PictureButton* downloadModeButton() const { return modeButton_; }
+    QLabel* emptyLabel() const { return empty_; }
+
+    void getJson(const std::optional<nlohmann::json>& answer) override;
+    void getArray(const std::optional<ql::RecordList>& items) override;
+    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void send();
+    void lastRowShown();
+    void layoutList();
+    void showLastStudied(bool shown);
+    // Plays the lesson: from this user's downloaded file when it is here, else online.
+    void play(const ql::CourseLesson& lesson);
+    void playOnline(const ql::CourseLesson& lesson);
+    void playFile(const QString& file, const QString& title);
+    // A play this screen started has ended: the lesson becomes the course's last studied.
+    void lessonPlayed();
+    // Reads again what this user has downloaded of each lesson, and redraws.
+    void refreshDownloadStates();
+    void notice(const QString& text, double seconds);
+
+    int classId_;
+    ql::LessonListPages pages_;
+    bool isPackageList_;
+    QString navTitle_;
+    std::string openedAt_;
+    int currentPlayId_ = 0;
+    QString classLessonTitle_;
+    bool playing_ = false;
+    bool downloadMode_ = false;
+    // The list has turned out to hold courses, not lessons: it is no longer refreshed.
+    bool frozen_ = false;
+    ListView* list_;
+    VectorListModel<CourseLessonEntry>* model_;
+    CourseLessonRow* rows_;
+    QWidget* lastStudied_;
+    QLabel* lastStudiedTitle_;
+    PictureButton* modeButton_;
+    QPointer<FloatingButton> managerButton_;
+    QPointer<WaitingView> waiting_;
+    QPointer<QLabel> empty_;
+    std::vector<ql::ObserverToken> observers_;
+};
+
+}  // namespace qlgui

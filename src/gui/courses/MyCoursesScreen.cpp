@@ -1,0 +1,123 @@
+#include "courses/MyCoursesScreen.h"
+
+#include "api/Endpoints.h"
+#include "courses/LessonListScreen.h"
+#include "courses/MyCourseRow.h"
+#include "courses/PackageScreen.h"
+#include "kit/ImageLoader.h"
+#include "kit/ListView.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/Pictures.h"
+#include "kit/PullToRefresh.h"
+#include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+
+namespace qlgui {
+
+MyCoursesScreen::MyCoursesScreen(QWidget* parent)
+    : NavBarScreen(QStringLiteral("我的课程"), std::nullopt, std::nullopt, parent),
+      list_(new ListView(this)),
+      model_(new VectorListModel<ql::MyCourse>(this)) {
+    setObjectName("MyCoursesScreen");
+    setPageName(QStringLiteral("我的课程"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new MyCourseRow(list_));
+    list_->setUniformItemSizes(true);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openCourseAt(index.row()); });
+    pullDelay_.setSingleShot(true);
+    pullDelay_.setInterval(kRefreshDelayMs);
+    connect(&pullDelay_, &QTimer::timeout, this, [this] { refresh(); });
+    waiting_ = new WaitingView(this);
+}
+
+MyCoursesScreen::~MyCoursesScreen() {
+    if (request_) request_->cancel();
+}
+
+void MyCoursesScreen::resizeEvent(QResizeEvent*) {
+    list_->setGeometry(rect());
+    list_->setBackground(Pictures::scaled("main_00.png", size()));
+}
+
+void MyCoursesScreen::viewWillAppear() {
+    NavBarScreen::viewWillAppear();
+    refresh();
+}
+
+void MyCoursesScreen::refresh() {
+    if (request_) request_->cancel();
+    auto& prefs = ql::Preferences::standard();
+    request_ = ql::ApiRequest::create();
+    request_->setDelegate(this);
+    ql::NetworkActivity::on();
+    request_->getUrl(ql::Endpoints::apiUrl(
+        ql::Host::Content, "class.php",
+        ql::Endpoints::classParams(prefs.stringForKey("True_userid"), prefs.stringForKey("username"))));
+}
+
+void MyCoursesScreen::getJson(const std::optional<nlohmann::json>&) {
+    ql::NetworkActivity::off();
+    delete waiting_;
+    list_->dismissReload();
+}
+
+void MyCoursesScreen::getArray(const std::optional<ql::RecordList>& items) {
+    list_->dismissReload();
+    delete waiting_;
+    if (pull_) pull_->finishRefreshing();
+    // The answer is the whole list: an empty one empties it.
+    model_->replace(items ? ql::recordsOf<ql::MyCourse>(*items) : std::vector<ql::MyCourse>{});
+    if (!pull_) attachPullToRefresh();
+    fetchPictures();
+}
+
+void MyCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    list_->dismissReload();
+    delete waiting_;
+    OverlayNotice::show(window(), QStringLiteral("数据更新失败，请稍后重试。"), 1);
+    // The header goes back to rest; a new pull starts over.
+    if (pull_) {
+        delete pull_;
+        attachPullToRefresh();
+    }
+    if (model_->rowCount() == 0) {
+        list_->offerReload([this] {
+            waiting_ = new WaitingView(this);
+            refresh();
+        });
+    }
+    ql::NetworkActivity::off();
+}
+
+void MyCoursesScreen::attachPullToRefresh() {
+    pull_ = new PullToRefresh(list_);
+    connect(pull_, &PullToRefresh::refreshRequested, this, [this] { pullDelay_.start(); });
+}
+
+void MyCoursesScreen::fetchPictures() {
+    ImageLoadOptions retry;
+    retry.retryFailed = true;
+    for (const auto& course : model_->items()) {
+        const QString url = QString::fromStdString(ql::textOf(course.classImageUrl));
+        if (url.isEmpty() || !ImageLoader::cached(url).isNull()) continue;
+        ImageLoader::load(this, url, [this](const QPixmap& picture) {
+            if (!picture.isNull()) list_->viewport()->update();
+        }, retry);
+    }
+}
+
+void MyCoursesScreen::openCourseAt(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const ql::MyCourse& course = model_->at(row);
+    auto* stack = navigationStack();
+    if (!stack) return;
+    const int classId = static_cast<int>(ql::integerOf(course.classId));
+    const int userId = static_cast<int>(ql::integerOf(course.classUserId));
+    if (ql::integerOf(course.classPresent) != 0)
+        stack->push(new PackageScreen(QStringLiteral("选择模块"), classId, userId), true);
+    else
+        stack->push(new LessonListScreen(QString::fromStdString(ql::textOf(course.classTitle)), classId, userId, false), true);
+}
+
+}  // namespace qlgui

@@ -1,0 +1,63 @@
+#pragma once
+// The my-courses tab: the courses the logged-in user bought, asked for afresh every time the tab
+// comes into view and when the list is pulled down. A package opens the list of its courses,
+// any other course its lessons.
+
+#include "api/AnswerReceiver.h"
+#include "api/ApiRequest.h"
+#include "kit/NavBarScreen.h"
+#include "kit/PullToRefresh.h"
+#include "kit/VectorListModel.h"
+#include "kit/WaitingView.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace qlgui {
+
+class ListView;
+
+class MyCoursesScreen : public NavBarScreen, public ql::AnswerReceiver {
+    Q_OBJECT
+public:
+    // A pull asks again this long after it is let go.
+    static constexpr int kRefreshDelayMs = 3000;
+
+    explicit MyCoursesScreen(QWidget* parent = nullptr);
+    ~MyCoursesScreen() override;
+
+    // Asks for the whole list again.
+    void refresh();
+    // The course of a row: a package opens its courses, another course its lessons.
+    void openCourseAt(int row);
+
+    const std::vector<ql::MyCourse>& courses() const { return model_->items(); }
+    ListView* listView() const { return list_; }
+    PullToRefresh* pullToRefresh() const { return pull_; }
+    WaitingView* waitingView() const { return waiting_; }
+    bool isLoading() const { return request_ && request_->isLoading(); }
+
+    void viewWillAppear() override;
+
+    void getJson(const std::optional<nlohmann::json>& answer) override;
+    void getArray(const std::optional<ql::RecordList>& items) override;
+    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void attachPullToRefresh();
+    void fetchPictures();
+
+    std::shared_ptr<ql::ApiRequest> request_;
+    ListView* list_;
+    VectorListModel<ql::MyCourse>* model_;
+    QPointer<PullToRefresh> pull_;
+    QPointer<WaitingView> waiting_;
+    QTimer pullDelay_;
+};
+
+}  // namespace qlgui

@@ -1,0 +1,48 @@
+#include "kit/RowPainting.h"
+
+#include "kit/Pictures.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace qlgui::RowPainting {
+
+namespace {
+
+constexpr int kChevronWidth = 8;
+constexpr int kChevronHeight = 13;
+constexpr int kChevronRight = 15;
+const QColor kChevronColour(199, 199, 204);
+
+}  // namespace
+
+QString twoLineTitle(const QString& title, int width, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, title);
+    return needed.height() < 25 ? title + QStringLiteral("\n ") : title;
+}
+
+void drawDottedLine(QPainter* p, int left, int bottom, int width) {
+    const QPixmap line = Pictures::pixmap(QStringLiteral("dottedline_320.png"));
+    if (line.isNull()) return;
+    const int h = qMax(1, qRound(line.height() / line.devicePixelRatio()));
+    p->drawPixmap(QRect(left, bottom - h, width, h), line);
+}
+
+void drawChevron(QPainter* p, const QRect& row) {
+    const qreal x = row.right() + 1 - kChevronRight - kChevronWidth;
+    const qreal y = row.top() + (row.height() - kChevronHeight) / 2.0;
+    QPainterPath path;
+    path.moveTo(x + 1, y + 1);
+    path.lineTo(x + kChevronWidth - 1, y + kChevronHeight / 2.0);
+    path.lineTo(x + 1, y + kChevronHeight - 1);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(kChevronColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(path);
+    p->restore();
+}
+
+}  // namespace qlgui::RowPainting

@@ -1,0 +1,50 @@
+#pragma once
+// A list model over a vector of plain records, for lists whose rows a delegate draws from the
+// record itself (VectorListModel<T>::of(index) in paint). Rows come in pages (append) or as a
+// whole new list (replace).
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+namespace qlgui {
+
+template <typename T>
+class VectorListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<T>& items() const { return items_; }
+    const T& at(int row) const { return items_[static_cast<size_t>(row)]; }
+    // The record of the row that `index` names, in a delegate of a list with this model.
+    static const T& of(const QModelIndex& index) { return static_cast<const VectorListModel*>(index.model())->at(index.row()); }
+
+    void append(const std::vector<T>& more) {
+        if (more.empty()) return;
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+        items_.insert(items_.end(), more.begin(), more.end());
+        endInsertRows();
+    }
+    void replace(std::vector<T> items) {
+        beginResetModel();
+        items_ = std::move(items);
+        endResetModel();
+    }
+    // Changes one row in place; the list redraws it.
+    void set(int row, T item) {
+        if (row < 0 || row >= rowCount()) return;
+        items_[static_cast<size_t>(row)] = std::move(item);
+        emit dataChanged(index(row), index(row));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(items_.size());
+    }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+private:
+    std::vector<T> items_;
+};
+
+}  // namespace qlgui

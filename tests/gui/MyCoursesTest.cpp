@@ -1,0 +1,350 @@
+// The bought courses as the user meets them, offscreen against qinglan-service with a driven
+// movie player: the my-courses tab, a package's courses, a course's lessons played online or
+// from their downloaded files, queued for download, and studied on from the last lesson.
+
+#include "CoursesAppTest.h"
+#include "ServiceControl.h"
+#include "app/MainFrame.h"
+#include "courses/CourseDownloads.h"
+#include "courses/LessonListScreen.h"
+#include "courses/LessonPlayback.h"
+#include "courses/LessonPlayer.h"
+#include "courses/LessonPlayerScreen.h"
+#include "courses/MyCourseRow.h"
+#include "courses/MyCoursesScreen.h"
+#include "courses/PackageScreen.h"
+#include "database/CourseStudyRecords.h"
+#include "database/LessonStore.h"
+#include "download/DownloadQueue.h"
+#include "kit/Alert.h"
+#include "kit/ListView.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PictureButton.h"
+#include "kit/ReloadButton.h"
+#include "platform/Preferences.h"
+#include "platform/SandboxPaths.h"
+#include "protocol/ClockTexts.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+using qltest::FakeMoviePlayer;
+using qltest::runUntil;
+
+namespace {
+
+using State = ql::CourseDownloads::State;
+
+class MyCoursesTest : public qltest::CoursesAppTest {
+protected:
+    void SetUp() override {
+        CoursesAppTest::SetUp();
+        auto& prefs = ql::Preferences::standard();
+        prefs.setObject("userid", "kaoshi2026");
+        prefs.setObject("True_userid", "20261");
+        prefs.setObject("username", "qinglan123");
+    }
+    void TearDown() override {
+        for (const auto& row : ql::DownloadQueue::shared().rows()) row->pause();
+        ql::DownloadQueue::shared().setRows({});
+        ql::CourseStudyRecords::shared().removeAll();
+        CoursesAppTest::TearDown();
+    }
+    NavigationStack* stack() { return app->navigationStack(); }
+    std::string host() { return service.config().hosts.main; }
+    // The parameter strings the service was sent for `file`, in order.
+    std::vector<std::string> asked(const std::string& file) {
+        std::vector<std::string> out;
+        const nlohmann::json log = qltest::controlGet(host(), "/control/records?kind=api");
+        for (const auto& r : log["records"])
+            if (r["data"]["file"] == file) out.push_back(r["data"]["params"]);
+        return out;
+    }
+    void fault(const nlohmann::json& body) { qltest::controlPost(host(), "/control/faults", body); }
+    QString notice() {
+        runUntil([&] { return OverlayNotice::visible(window.get()) != nullptr; }, 1000);
+        auto* n = OverlayNotice::visible(window.get());
+        QString text = n ? n->text() : QString();
+        if (n) n->close();
+        return text;
+    }
+    // A course's lessons, opened as the tab opens them, with its first page in.
+    LessonListScreen* openLessons(int classId) {
+        auto* screen = new LessonListScreen(QStringLiteral("国考笔试系统班"), classId, 20261, false);
+        stack()->push(screen, false);
+        EXPECT_TRUE(runUntil([&] { return !screen->lessons().empty(); }));
+        return screen;
+    }
+    static int rowOf(LessonListScreen* screen, int lessonId) {
+        const auto& lessons = screen->lessons();
+        for (size_t i = 0; i < lessons.size(); ++i)
+            if (lessons[i].lesson.lessionsid == lessonId) return static_cast<int>(i);
+        return -1;
+    }
+    // Waits until the lesson of `row` is downloaded and the list shows it.
+    bool downloaded(LessonListScreen* screen, int row) {
+        return runUntil([&] { return screen->lessons()[row].download == State::Finished; }, 20000);
+    }
+    LessonPlayerScreen* topPlayer() { return qobject_cast<LessonPlayerScreen*>(stack()->topScreen()); }
+    // Ends the play on the lesson player screen on top.
+    void endPlay(int reason) {
+        ASSERT_TRUE(runUntil([&] { return topPlayer() && topPlayer()->player(); }));
+        QPointer<LessonPlayerScreen> player = topPlayer();
+        FakeMoviePlayer::last->end(reason);
+        ASSERT_TRUE(runUntil([&] { return stack()->topScreen() != player.data(); }));
+    }
+};
+
+TEST_F(MyCoursesTest, TheTabListsTheBoughtCoursesAfreshOnEveryAppearance) {
+    MainFrame* main = app->mainFrame();
+    main->showMyCourses();
+    MyCoursesScreen* tab = main->myCourses();
+    ASSERT_TRUE(runUntil([&] { return tab->courses().size() == 3; }));
+    EXPECT_EQ(asked("class.php"), std::vector<std::string>{"userid=20261&username=qinglan123"});
+    const ql::MyCourse& first = tab->courses()[0];
+    EXPECT_EQ(MyCourseRow::progressText(first), QStringLiteral("学习进度:35%"));
+    EXPECT_EQ(MyCourseRow::lessonCountText(first), QStringLiteral("课长：12 课时"));
+    EXPECT_EQ(tab->waitingView(), nullptr);
+
+    // Another user with no courses: the next appearance empties the list.
+    ql::Preferences::standard().setObject("True_userid", "20263");
+    main->showNews();
+    main->showMyCourses();
+    EXPECT_TRUE(runUntil([&] { return tab->courses().empty() && !tab->isLoading(); }));
+    EXPECT_EQ(asked("class.php").size(), 2u);
+
+    // A failure with nothing to show: the notice and the reload cover; a touch asks again.
+    ql::Preferences::standard().setObject("True_userid", "20261");
+    fault({{"host", "content"}, {"path", "/API/qlmobile/class.php"}, {"dropAfterBytes", 0}, {"once", true}});
+    main->showNews();
+    main->showMyCourses();
+    EXPECT_EQ(notice(), QStringLiteral("数据更新失败，请稍后重试。"));
+    ASSERT_NE(tab->listView()->reloadButton(), nullptr);
+    QTest::mouseClick(tab->listView()->reloadButton(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return tab->courses().size() == 3; }));
+    EXPECT_EQ(tab->listView()->reloadButton(), nullptr);
+
+    // Pulling the list asks again, a few seconds after it is let go.
+    const size_t before = asked("class.php").size();
+    tab->pullToRefresh()->beginRefreshing();
+    EXPECT_TRUE(runUntil([&] { return asked("class.php").size() == before + 1; }, MyCoursesScreen::kRefreshDelayMs + 3000));
+}
+
+TEST_F(MyCoursesTest, APackageListsItsCoursesAndRemembersAStudyOfAMinute) {
+    app->mainFrame()->showMyCourses();
+    MyCoursesScreen* tab = app->mainFrame()->myCourses();
+    ASSERT_TRUE(runUntil([&] { return tab->courses().size() == 3; }));
+    // 10015 is the package; the others open their lessons under their own titles.
+    tab->openCourseAt(1);
+    auto* package = qobject_cast<PackageScreen*>(stack()->topScreen());
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->title(), QStringLiteral("选择模块"));
+    ASSERT_TRUE(runUntil([&] { return package->courses().size() == 3; }));
+    EXPECT_EQ(asked("lessonlist.php"), std::vector<std::string>{"userid=20261&classid=10015&"});
+    package->openCourseAt(0);
+    auto* lessons = qobject_cast<LessonListScreen*>(stack()->topScreen());
+    ASSERT_NE(lessons, nullptr);
+    EXPECT_TRUE(lessons->isPackageList());
+    EXPECT_EQ(lessons->classId(), 10012);
+    stack()->pop(false);
+
+    // Left within a minute: nothing stored. Left after two: the visit, from when it opened.
+    package->backButton()->click();
+    EXPECT_FALSE(ql::CourseStudyRecords::shared().recordOfCourse(10015));
+    tab->openCourseAt(1);
+    package = qobject_cast<PackageScreen*>(stack()->topScreen());
+    const std::string twoMinutesAgo = ql::ClockTexts::formatDate(ql::ClockTexts::nowMs() - 120000);
+    package->setOpenedAt(twoMinutesAgo);
+    package->backButton()->click();
+    auto record = ql::CourseStudyRecords::shared().recordOfCourse(10015);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->classLastPlayTime, twoMinutesAgo);
+    EXPECT_EQ(record->classLessonTitle, "选择模块");
+    EXPECT_EQ(record->classLessonId, 0);
+
+    tab->openCourseAt(0);
+    lessons = qobject_cast<LessonListScreen*>(stack()->topScreen());
+    ASSERT_NE(lessons, nullptr);
+    EXPECT_EQ(lessons->title(), NavBarScreen::cutTitle(QString::fromStdString(ql::textOf(tab->courses()[0].classTitle))));
+    EXPECT_FALSE(lessons->isPackageList());
+}
+
+TEST_F(MyCoursesTest, LessonsComePageByPageWithTheGrowingPagePart) {
+    LessonListScreen* screen = openLessons(10001);
+    EXPECT_EQ(screen->lessons().size(), 10u);
+    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->requestParams(), "userid=20261&classid=10001&&page=2");
+    EXPECT_FALSE(screen->isLastStudiedShown());
+    ASSERT_NE(screen->managerButton(), nullptr);
+    EXPECT_EQ(screen->managerButton()->size(), QSize(55, 55));
+    screen->listView()->scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return screen->lessons().size() == 12u; }));
+    EXPECT_EQ(asked("lessonlist.php"),
+              (std::vector<std::string>{"userid=20261&classid=10001&", "userid=20261&classid=10001&&page=2"}));
+
+    // A course without lessons says so; a failure offers a reload over the rows.
+    auto* empty = new LessonListScreen(QStringLiteral("空课程"), 10099, 20261, false);
+    stack()->push(empty, false);
+    EXPECT_TRUE(runUntil([&] { return empty->emptyLabel() != nullptr; }));
+    fault({{"host", "main"}, {"path", "/API/qlmobile/lessonlist.php"}, {"dropAfterBytes", 0}, {"once", true}});
+    auto* failing = new LessonListScreen(QStringLiteral("国考"), 10012, 20261, false);
+    stack()->push(failing, false);
+    ASSERT_TRUE(runUntil([&] { return failing->listView()->reloadButton() != nullptr; }));
+    QTest::mouseClick(failing->listView()->reloadButton(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return failing->lessons().size() == 8u; }));
+}
+
+TEST_F(MyCoursesTest, ATapPlaysOnlineOnlyLessonsWithAVideoAddressOfTheRightLayout) {
+    LessonListScreen* screen = openLessons(10001);
+    struct Case {
+        int lesson;
+        bool plays;
+    };
+    // By address layout: "videoID" at 41 and "vid" at 41 play; "videoID" at 43 and "vid" at 48 do not.
+    for (const Case& c : {Case{1000101, true}, Case{1000102, true}, Case{1000105, false}, Case{1000106, false},
+                          Case{1000107, true}}) {
+        SCOPED_TRACE(c.lesson);
+        screen->openLessonAt(rowOf(screen, c.lesson));
+        if (!c.plays) {
+            EXPECT_EQ(notice(), QStringLiteral("该视频还没有数据!"));
+            EXPECT_EQ(stack()->topScreen(), screen);
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return topPlayer() && topPlayer()->player(); }));
+        EXPECT_EQ(FakeMoviePlayer::last->source.scheme(), QStringLiteral("http"));
+        endPlay(ql::LessonPlayback::UserExited);
+    }
+}
+
+TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) {
+    LessonListScreen* screen = openLessons(10001);
+    const int row = rowOf(screen, 1000103);
+    screen->addToDownloads(row);
+    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_NE(screen->lessons()[row].download, State::None);
+    ASSERT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
+    EXPECT_EQ(ql::DownloadQueue::shared().rows()[0]->record().classid, "10001");
+    // The swipe action does the same, and knows the lesson is queued.
+    screen->listView()->revealRowAction(row);
+    ASSERT_NE(screen->listView()->rowActionButton(), nullptr);
+    EXPECT_EQ(screen->listView()->rowActionButton()->text(), QStringLiteral("加入下载"));
+    screen->listView()->rowActionButton()->click();
+    EXPECT_EQ(notice(), QStringLiteral("已在下载列表中"));
+    EXPECT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
+
+    // Download mode: the title says so and a tap queues instead of playing.
+    screen->setDownloadMode(true);
+    EXPECT_EQ(screen->title(), QStringLiteral("点击课程下载"));
+    const QRect second = screen->listView()->visualRect(screen->listView()->model()->index(rowOf(screen, 1000104), 0));
+    QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_EQ(stack()->topScreen(), screen);
+    screen->setDownloadMode(false);
+    EXPECT_EQ(screen->title(), QStringLiteral("国考笔试系统班"));
+
+    // Refused before anything is written: an address of no known layout, an account without an
+    // id on the video platform.
+    const size_t stored = ql::LessonStore().userDownloads().size();
+    ql::CourseLesson junk = screen->lessons()[0].lesson;
+    junk.fileurl = "http://v.qinglanwx.cn/player/flashplayer?file=lesson.mp4";
+    EXPECT_EQ(ql::CourseDownloads::add(junk, 10001), ql::CourseDownloads::AddResult::NoVideo);
+    ql::Preferences::standard().setObject("True_userid", "20261/../x");
+    screen->addToDownloads(rowOf(screen, 1000108));
+    EXPECT_EQ(notice(), QStringLiteral("当前账号不能下载课程，请重新登录后再试"));
+    ql::Preferences::standard().setObject("True_userid", "20261");
+    EXPECT_EQ(ql::LessonStore().userDownloads().size(), stored);
+}
+
+TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
+    LessonListScreen* screen = openLessons(10001);
+    const int row = rowOf(screen, 1000101);
+    screen->addToDownloads(row);
+    ASSERT_TRUE(downloaded(screen, row));
+    const auto file = ql::paths::caches() / "20261";
+    const auto ids = ql::CourseDownloads::idsOf(screen->lessons()[row].lesson);
+    ASSERT_TRUE(ids);
+
+    // No network, WiFi only: the copy plays all the same, with no request and no alert.
+    service.stop();
+    useNetwork("none");
+    ql::Preferences::standard().setObject("wifi", "ONLYWIFIISON");
+    screen->openLessonAt(row);
+    ASSERT_TRUE(runUntil([&] { return window->isLandscape(); }));
+    EXPECT_EQ(FakeMoviePlayer::last->source, QUrl::fromLocalFile(QString::fromStdString((file / (ids->vid + ".mp4")).string())));
+    EXPECT_EQ(Alert::visible(window.get()), nullptr);
+    EXPECT_EQ(stack()->topScreen(), screen) << "no online player screen";
+    FakeMoviePlayer::last->end(ql::LessonPlayback::Ended);
+    ASSERT_TRUE(runUntil([&] { return !window->isLandscape(); }));
+    EXPECT_TRUE(screen->isLastStudiedShown());
+    ql::Preferences::standard().removeObject("wifi");
+
+    // Another user of the device does not see this copy; the file gone, the user is asked.
+    ql::Preferences::standard().setObject("True_userid", "20262");
+    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::None);
+    ql::Preferences::standard().setObject("True_userid", "20261");
+    std::filesystem::remove(file / (ids->vid + ".mp4"));
+    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::Missing);
+    screen->openLessonAt(row);
+    Alert* ask = Alert::visible(window.get());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->buttons(), (QStringList{QStringLiteral("在线观看"), QStringLiteral("重新下载")}));
+    ask->press(1);
+    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::Queued);
+}
+
+TEST_F(MyCoursesTest, ContinueStudyingGoesOnFromTheLessonStudiedLast) {
+    LessonListScreen* screen = openLessons(10001);
+    const auto titleOf = [](LessonListScreen* list, int row) {
+        return QString::fromStdString(ql::textOf(list->lessons()[row].lesson.lessionstitle));
+    };
+    const QString first = titleOf(screen, 0), second = titleOf(screen, 1);
+
+    // Stopped halfway: the line names it and the button plays it again.
+    screen->openLessonAt(0);
+    endPlay(ql::LessonPlayback::UserExited);
+    EXPECT_TRUE(screen->isLastStudiedShown());
+    EXPECT_EQ(screen->lastStudiedTitle(), first);
+    screen->continueStudying();
+    ASSERT_TRUE(runUntil([&] { return topPlayer() != nullptr; }));
+    EXPECT_EQ(screen->currentPlayId(), 1000101);
+
+    // Watched to the end: the button goes on to the next lesson.
+    endPlay(ql::LessonPlayback::Ended);
+    screen->continueStudying();
+    ASSERT_TRUE(runUntil([&] { return topPlayer() != nullptr; }));
+    EXPECT_EQ(screen->currentPlayId(), 1000102);
+    endPlay(ql::LessonPlayback::UserExited);
+    EXPECT_EQ(screen->lastStudiedTitle(), second);
+
+    // The record outlives the screen: a new list of the course shows the line at once.
+    stack()->pop(false);
+    LessonListScreen* again = openLessons(10001);
+    EXPECT_TRUE(again->isLastStudiedShown());
+    EXPECT_EQ(again->lastStudiedTitle(), second);
+
+    // The last lesson, on the second page, watched to its end: a fresh list with only its
+    // first page plays that lesson again.
+    again->listView()->scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return again->lessons().size() == 12u; }));
+    again->openLessonAt(11);
+    endPlay(ql::LessonPlayback::Ended);
+    stack()->pop(false);
+    LessonListScreen* fresh = openLessons(10001);
+    ASSERT_EQ(fresh->lessons().size(), 10u);
+    fresh->continueStudying();
+    ASSERT_TRUE(runUntil([&] { return topPlayer() != nullptr; }));
+    EXPECT_EQ(fresh->currentPlayId(), 1000112);
+    endPlay(ql::LessonPlayback::Ended);
+    fresh->listView()->scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return fresh->lessons().size() == 12u; }));
+    fresh->continueStudying();
+    ASSERT_TRUE(runUntil([&] { return topPlayer() != nullptr; }));
+    EXPECT_EQ(fresh->currentPlayId(), 1000112) << "the last lesson has no next one";
+    endPlay(ql::LessonPlayback::UserExited);
+}
+
+}  // namespace
