@@ -5,6 +5,7 @@
 #include "database/LessonStore.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
+#include "account/Account.h"
 #include "download/DownloadQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -12,6 +13,9 @@
 #include "platform/SandboxPaths.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
 
 using namespace ql;
 using namespace std::chrono_literals;
@@ -52,6 +56,17 @@ protected:
         return DownloadQueue::makeRow(dao.downloadsOfVideo(kLargeUid, kLargeVid).at(0));
     }
     DownloadRecord stored() { return dao.downloadsOfVideo(kLargeUid, kLargeVid).at(0); }
+    std::filesystem::path folder() const { return paths::caches() / "5301"; }
+    std::filesystem::path partial(const char* vid = kLargeVid) const { return folder() / "temp" / (std::string(vid) + ".mp4"); }
+    std::filesystem::path finished(const char* vid = kLargeVid) const { return folder() / (std::string(vid) + ".mp4"); }
+    // Starts `row` slowed down and waits until some of it is on disk.
+    void downloadSome(DownloadRow& row) {
+        qltest::controlPost(service.config().hosts.main, "/control/faults",
+                            {{"host", "video"}, {"slowBytesPerSec", 2 * 1024 * 1024}});
+        row.start();
+        loop.runUntil([&] { return row.currentSize() > 0.01f; }, 10s);
+        ASSERT_GT(row.currentSize(), 0.01f);
+    }
 
     qltest::ServiceProcess service;
     RunLoop loop;
@@ -119,6 +134,17 @@ TEST_F(DownloadQueueTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     row->progressChanged(0.2f);
     EXPECT_EQ(alerts.size(), 2u);
     EXPECT_EQ(row->state(), "0");
+
+    // With no screen showing the row, the app's alert tells the user.
+    std::vector<DownloadAlert> appAlerts;
+    DownloadRow::setAppAlert([&](const DownloadAlert& a) { appAlerts.push_back(a); });
+    row->onAlert = nullptr;
+    Preferences::standard().setObject("wifi", "ONLYWIFIISON");
+    row->progressChanged(0.3f);
+    DownloadRow::setAppAlert(nullptr);
+    ASSERT_EQ(appAlerts.size(), 1u);
+    EXPECT_EQ(appAlerts[0].tag, 10000);
+    EXPECT_EQ(alerts.size(), 2u);
 }
 
 TEST_F(DownloadQueueTest, FinishedRowStoresItselfAndTellsTheApp) {
@@ -171,6 +197,110 @@ TEST_F(DownloadQueueTest, RebuildInitAndLogout) {
     // A user id that is no plain id names no folder: no row, so no engine working elsewhere.
     Preferences::standard().setObject("True_userid", "../../evil");
     EXPECT_EQ(DownloadQueue::makeRow(stored()), nullptr);
+}
+
+TEST_F(DownloadQueueTest, DeletingTakesFilesAndStoredRowOrKeepsTheRow) {
+    auto& queue = DownloadQueue::shared();
+    using Deletion = DownloadQueue::Deletion;
+    {
+        SCOPED_TRACE("nothing downloaded yet");
+        auto row = queueLarge();
+        queue.append(row);
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::NothingOnDisk);
+        EXPECT_TRUE(dao.downloadsOfVideo(kLargeUid, kLargeVid).empty());
+        EXPECT_TRUE(queue.rows().empty());
+    }
+    {
+        SCOPED_TRACE("half downloaded, running");
+        auto row = queueLarge();
+        queue.append(row);
+        downloadSome(*row);
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::RemovedFiles);
+        EXPECT_FALSE(row->download().isRunning());
+        EXPECT_FALSE(std::filesystem::exists(partial()));
+        EXPECT_TRUE(dao.downloadsOfVideo(kLargeUid, kLargeVid).empty());
+        EXPECT_TRUE(queue.rows().empty());
+        loop.runUntil([] { return false; }, 300ms);
+        EXPECT_FALSE(std::filesystem::exists(partial())) << "nothing writes it again";
+    }
+    {
+        SCOPED_TRACE("finished, with a stray partial file");
+        auto row = queueLarge("2");
+        queue.append(row);
+        std::filesystem::create_directories(partial().parent_path());
+        std::ofstream(finished()) << "whole";
+        std::ofstream(partial()) << "stray";
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::RemovedFiles);
+        EXPECT_FALSE(std::filesystem::exists(finished()));
+        EXPECT_FALSE(std::filesystem::exists(partial()));
+        EXPECT_TRUE(queue.rows().empty());
+    }
+    {
+        SCOPED_TRACE("a file that cannot be removed");
+        auto row = queueLarge("2");
+        queue.append(row);
+        std::filesystem::create_directories(finished() / "inside");
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::Failed);
+        EXPECT_EQ(queue.rows().size(), 1u);
+        EXPECT_EQ(stored().status, "2");
+        std::filesystem::remove_all(finished());
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::NothingOnDisk);
+        EXPECT_TRUE(queue.rows().empty());
+    }
+    {
+        SCOPED_TRACE("the database keeps the row");
+        auto row = queueLarge();
+        queue.append(row);
+        downloadSome(*row);
+        sqlite3* db = LocalDatabase::getSharedDatabase();
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TEMP TRIGGER keep BEFORE DELETE ON QLVideoDownload "
+                                   "BEGIN SELECT RAISE(ABORT, 'kept'); END",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(queue.deleteDownload(*row), Deletion::Failed);
+        EXPECT_EQ(queue.rows().size(), 1u);
+        EXPECT_EQ(dao.downloadsOfVideo(kLargeUid, kLargeVid).size(), 1u);
+        EXPECT_TRUE(row->download().isRunning()) << "the download goes on";
+        sqlite3_exec(db, "DROP TRIGGER keep", nullptr, nullptr, nullptr);
+        // The download had started again from nothing: whether a byte is on disk yet is a race.
+        EXPECT_NE(queue.deleteDownload(*row), Deletion::Failed);
+        EXPECT_TRUE(queue.rows().empty());
+    }
+}
+
+TEST_F(DownloadQueueTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
+    dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", "0", "第一讲", "10001");
+    queueLarge("0");
+    Account::restoreDownloads();
+    auto& queue = DownloadQueue::shared();
+    ASSERT_EQ(queue.rows().size(), 2u);
+    auto large = queue.rows()[1]->record().vid == kLargeVid ? queue.rows()[1] : queue.rows()[0];
+    // The small lesson finishes at once; the large one is slowed down mid-file.
+    qltest::controlPost(service.config().hosts.main, "/control/faults",
+                        {{"host", "video"}, {"path", "/file/LARGEFILEUSER001/"}, {"slowBytesPerSec", 2 * 1024 * 1024}});
+    queue.startQueued();
+    loop.runUntil([&] { return large->currentSize() > 0.01f && std::filesystem::exists(finished("DLTESTVIDEO00001")); }, 15s);
+    ASSERT_GT(large->currentSize(), 0.01f);
+
+    Account::logout();
+    EXPECT_TRUE(queue.rows().empty());
+    EXPECT_FALSE(large->download().isRunning());
+    EXPECT_EQ(large->state(), "1");
+    const auto kept = std::filesystem::file_size(partial());
+    EXPECT_GT(kept, 0u);
+    loop.runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(std::filesystem::file_size(partial()), kept) << "nothing is written after the logout";
+    EXPECT_TRUE(std::filesystem::exists(finished("DLTESTVIDEO00001")));
+    EXPECT_EQ(stored().status, "0") << "it resumes at the next login";
+
+    // Logging in again picks the download up where it stopped.
+    auto& prefs = Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "5301");
+    Account::restoreDownloads();
+    ASSERT_EQ(queue.rows().size(), 2u);
+    auto again = queue.rows()[1]->record().vid == kLargeVid ? queue.rows()[1] : queue.rows()[0];
+    loop.runUntil([&] { return again->currentSize() > 0; }, 10s);
+    EXPECT_GE(again->currentSize() + 0.001f, static_cast<float>(kept) / 157286400.0f);
 }
 
 TEST(DownloadSpaceTexts, Boundaries) {

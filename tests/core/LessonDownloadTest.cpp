@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -219,6 +220,65 @@ TEST_F(LessonDownloadTest, PauseDeleteAndBadIds) {
         EXPECT_FALSE(engine.deleteLoad());  // nothing left to remove
     }
 
+}
+
+TEST_F(LessonDownloadTest, RemoveFilesTakesBothFilesAndSaysWhetherAnythingWasThere) {
+    using Removal = LessonDownload::FileRemoval;
+    auto write = [](const fs::path& file, const std::string& bytes) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> lay;
+        Removal expected;
+    };
+    const std::vector<Case> cases = {
+        {"no file", [] {}, Removal::NothingThere},
+        {"an empty partial file", [&] { write(partial(), ""); }, Removal::NothingThere},
+        {"a partial file", [&] { write(partial(), "part"); }, Removal::Removed},
+        {"a finished file and a stray partial one",
+         [&] {
+             write(finished(), "whole");
+             write(partial(), "stray");
+         },
+         Removal::Removed},
+        // A finished name that cannot go (a folder with something in it): the partial file still
+        // goes, and the answer says that something stayed.
+        {"a finished file that cannot be removed",
+         [&] {
+             write(finished() / "inside", "x");
+             write(partial(), "part");
+         },
+         Removal::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.lay();
+        LessonDownload engine(kUid, kVid, folder.path());
+        EXPECT_EQ(engine.removeFiles(), c.expected);
+        if (c.expected != Removal::Failed) {
+            EXPECT_FALSE(fs::exists(finished()));
+            EXPECT_FALSE(fs::exists(partial()));
+        }
+        fs::remove_all(finished());
+        fs::remove_all(partial());
+    }
+
+    // A running download stops before its files go, and nothing writes them again.
+    fault({{"slowBytesPerSec", 200000}});
+    Outcome outcome;
+    LessonDownload engine(kUid, kVid, folder.path());
+    engine.setObserver(&outcome);
+    engine.startLoad();
+    loop.runUntil([&] {
+        std::error_code ec;
+        return !outcome.fractions.empty() && fs::exists(partial(), ec) && fs::file_size(partial(), ec) > 0;
+    }, 10s);
+    EXPECT_EQ(engine.removeFiles(), Removal::Removed);
+    EXPECT_FALSE(engine.isRunning());
+    loop.runUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(fs::exists(partial()));
 }
 
 TEST_F(LessonDownloadTest, IdsThatAreNotPlainNeverBecomePaths) {

@@ -56,6 +56,22 @@ void DownloadQueue::remove(const DownloadRow* row) {
     std::erase_if(rows_, [row](const auto& r) { return r.get() == row; });
 }
 
+DownloadQueue::Deletion DownloadQueue::deleteDownload(DownloadRow& row) {
+    LessonDownload& engine = row.download();
+    const bool wasRunning = engine.isRunning();
+    const auto files = engine.removeFiles();
+    const DownloadRecord& record = row.record();
+    const bool unstored = files != LessonDownload::FileRemoval::Failed &&
+                          LessonStore().deleteDownload(record.uid, record.vid,
+                                                       Preferences::standard().stringForKey("True_userid"));
+    if (!unstored) {
+        if (wasRunning) engine.startLoad();
+        return Deletion::Failed;
+    }
+    remove(&row);
+    return files == LessonDownload::FileRemoval::Removed ? Deletion::RemovedFiles : Deletion::NothingOnDisk;
+}
+
 void DownloadQueue::pauseAllAndDrop() {
     for (const auto& row : rows_) row->pause();
     rows_.clear();

@@ -29,6 +29,17 @@ public:
     void startQueued();
     void append(std::shared_ptr<DownloadRow> row) { rows_.push_back(std::move(row)); }
     void remove(const DownloadRow* row);
+
+    enum class Deletion {
+        Failed,         // something could not be removed: the row stays queued
+        NothingOnDisk,  // the lesson had nothing downloaded yet
+        RemovedFiles,   // its files went with it
+    };
+    // The user deletes a queued lesson: its files (finished and partial) go, then its stored row,
+    // and only then does the row leave the queue. When either step fails the row stays queued and a
+    // download that was running goes on, so the list never hides a lesson that is still on disk
+    // or still stored.
+    Deletion deleteDownload(DownloadRow& row);
     // Logout: every row pauses and the list is dropped.
     void pauseAllAndDrop();
 

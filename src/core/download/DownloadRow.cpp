@@ -21,6 +21,11 @@ std::string format(const char* pattern, double a, double b = 0) {
 
 std::string percent(int p) { return std::to_string(p) + "％"; }
 
+std::function<void(const DownloadAlert&)>& appAlert() {
+    static std::function<void(const DownloadAlert&)> alert;
+    return alert;
+}
+
 }  // namespace
 
 DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, std::string state, const std::string& origin)
@@ -73,7 +78,7 @@ void DownloadRow::progressChanged(float x) {
         state_ = kPaused;
         checkConditions();
         write(kPaused, total * currentSize_, total);
-        if (onAlert) onAlert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
+        alert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
         return;
     }
     auto free = freeSpace ? freeSpace() : std::nullopt;
@@ -81,7 +86,7 @@ void DownloadRow::progressChanged(float x) {
         download_->pauseLoad();
         state_ = kPaused;
         checkConditions();
-        if (onAlert) onAlert({"", "当前剩余空间不足10M，请删除部分视频后下载", "好", 10001});
+        alert({"", "当前剩余空间不足10M，请删除部分视频后下载", "好", 10001});
         return;
     }
     currentSize_ = x;
@@ -166,6 +171,27 @@ void DownloadRow::write(const std::string& status, double currentMB, double tota
 
 void DownloadRow::changed() {
     if (onChanged) onChanged();
+}
+
+void DownloadRow::alert(const DownloadAlert& alert) {
+    if (onAlert) onAlert(alert);
+    else if (appAlert()) appAlert()(alert);
+}
+
+void DownloadRow::setAppAlert(std::function<void(const DownloadAlert&)> alert) { appAlert() = std::move(alert); }
+
+void DownloadRow::showIn(const void* viewer, std::function<void()> changed,
+                         std::function<void(const std::filesystem::path&)> play) {
+    viewer_ = viewer;
+    onChanged = std::move(changed);
+    onPlay = std::move(play);
+}
+
+void DownloadRow::stopShowingIn(const void* viewer) {
+    if (viewer_ != viewer) return;
+    viewer_ = nullptr;
+    onChanged = nullptr;
+    onPlay = nullptr;
 }
 
 }  // namespace ql

@@ -68,6 +68,16 @@ public:
     std::function<void()> onChanged;
     std::function<void(const DownloadAlert&)> onAlert;
     std::function<void(const std::filesystem::path&)> onPlay;
+
+    // A screen showing the row sets onChanged and onPlay through here and clears them when it goes:
+    // a screen leaving after a newer one took the row over leaves the newer one's events alone.
+    void showIn(const void* viewer, std::function<void()> changed,
+                std::function<void(const std::filesystem::path&)> play);
+    void stopShowingIn(const void* viewer);
+
+    // Where a row's alert goes when the row has no onAlert: set once by the app, so that a row
+    // pausing while no screen shows it still tells the user why.
+    static void setAppAlert(std::function<void(const DownloadAlert&)> alert);
     // Free space in bytes of the file system that holds the downloads (replaceable where no
     // small file system can be made).
     std::function<std::optional<std::uint64_t>()> freeSpace;
@@ -82,6 +92,7 @@ private:
     void showStored(bool enablePlayAtEnd);
     void write(const std::string& status, double currentMB, double totalMB);
     void changed();
+    void alert(const DownloadAlert& alert);
     const std::string& networkType();
 
     std::unique_ptr<LessonDownload> download_;
@@ -92,6 +103,7 @@ private:
     std::string network_;
     std::chrono::steady_clock::time_point networkAt_;
     DownloadRowLook look_;
+    const void* viewer_ = nullptr;
 };
 
 }  // namespace ql

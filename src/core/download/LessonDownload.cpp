@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -161,6 +162,7 @@ public:
 
 private:
     static constexpr size_t kFileTypeEnd = 8;
+    static constexpr std::chrono::milliseconds kReportEvery{10};
 
     bool accepting() const { return accepted_ && error_.empty(); }
 
@@ -205,8 +207,9 @@ private:
         return true;
     }
 
-    // Progress goes out when the permille changes, and at most one report waits on the main
-    // queue; it carries the latest fraction.
+    // Progress goes out when the permille changes, at most every kReportEvery (more often than a
+    // screen can show would only keep the main thread busy on a fast link) except for the whole
+    // file, and at most one report waits on the main queue; it carries the latest fraction.
     void reportProgress() {
         if (total_ == 0) return;
         const double fraction = static_cast<double>(offset_ + received_) / static_cast<double>(total_);
@@ -214,7 +217,10 @@ private:
         if (permille == lastPermille_) return;
         lastPermille_ = permille;
         latest_.store(static_cast<float>(fraction));
+        const auto now = std::chrono::steady_clock::now();
+        if (fraction < 1.0 && now - lastReport_ < kReportEvery) return;
         if (progressPending_.exchange(true)) return;
+        lastReport_ = now;
         auto self = shared_from_this();
         post([self](LessonDownload& e, unsigned g) {
             self->progressPending_.store(false);
@@ -243,6 +249,7 @@ private:
     uint64_t received_ = 0;
     bool restartFromZero_ = false;
     int lastPermille_ = -1;
+    std::chrono::steady_clock::time_point lastReport_;
     std::string error_;
     std::atomic<float> latest_{0};
     std::atomic<bool> progressPending_{false};
@@ -345,6 +352,20 @@ bool LessonDownload::deleteLoad() {
     std::error_code ec;
     if (std::filesystem::exists(finished, ec)) return std::filesystem::remove(finished, ec);
     return std::filesystem::remove(partialPath(), ec);
+}
+
+LessonDownload::FileRemoval LessonDownload::removeFiles() {
+    pauseLoad();
+    bool removed = false;
+    for (const auto& file : {finishedPath(), partialPath()}) {
+        if (file.empty()) continue;  // no file is named after a hostile id
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        const bool heldBytes = !ec && size > 0;
+        if (std::filesystem::remove(file, ec)) removed |= heldBytes;
+        else if (ec) return FileRemoval::Failed;  // removing a missing file is no error
+    }
+    return removed ? FileRemoval::Removed : FileRemoval::NothingThere;
 }
 
 void LessonDownload::onHead(unsigned generation, float totalMB) {

@@ -44,6 +44,14 @@ public:
     // nothing could be removed (also when there was no file).
     bool deleteLoad();
 
+    enum class FileRemoval {
+        NothingThere,  // neither file held a byte of the lesson (an empty partial file goes too)
+        Removed,       // what was there is gone
+        Failed,        // a file is still there
+    };
+    // Pauses, then removes both files of the lesson, the finished one and the partial one.
+    FileRemoval removeFiles();
+
     double fileTotalSize() const { return totalLength_; }  // megabytes; 0 until known
     const std::string& vid() const { return vid_; }
     const std::string& uid() const { return uid_; }

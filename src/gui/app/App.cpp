@@ -3,6 +3,8 @@
 #include "database/LessonPlayRecords.h"
 #include "database/CourseStudyRecords.h"
 #include "app/MainFrame.h"
+#include "download/DownloadRow.h"
+#include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
 #include "platform/Analytics.h"
@@ -18,7 +20,9 @@ App* g_shared = nullptr;
 App::App(PhoneWindow* window, QObject* parent) : QObject(parent), window_(window) { g_shared = this; }
 
 App::~App() {
-    if (g_shared == this) g_shared = nullptr;
+    if (g_shared != this) return;
+    g_shared = nullptr;
+    ql::DownloadRow::setAppAlert(nullptr);
 }
 
 App* App::shared() { return g_shared; }
@@ -39,6 +43,15 @@ bool App::didFinishLaunching() {
     // Not flushed here: the value is forced again at every start, and the store is written at
     // the next flush or at exit.
     ql::Preferences::standard().setObject("wifi", "ONLYWIFIISON");
+    // Downloads go on behind every screen: a row that pauses itself says why wherever the user is.
+    ql::DownloadRow::setAppAlert([window = QPointer<PhoneWindow>(window_)](const ql::DownloadAlert& alert) {
+        if (!window) return;
+        const QString message = QString::fromStdString(alert.message);
+        // Rows that pause together for one reason say it once.
+        if (auto* shown = Alert::visible(window); shown && shown->message() == message) return;
+        Alert::show(window, QString::fromStdString(alert.title), message, {QString::fromStdString(alert.button)}, 0,
+                    alert.tag, {});
+    });
     // 5.–8.
     buildMainFrame();
     window_->show();

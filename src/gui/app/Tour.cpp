@@ -2,6 +2,7 @@
 
 #include "account/Account.h"
 #include "account/LoginScreen.h"
+#include "api/Endpoints.h"
 #include "app/App.h"
 #include "app/MainFrame.h"
 #include "app/UrlOpener.h"
@@ -12,6 +13,10 @@
 #include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
 #include "courses/PackageScreen.h"
+#include "courses/VideoIds.h"
+#include "database/LessonStore.h"
+#include "download/DownloadManagerScreen.h"
+#include "download/DownloadQueue.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
@@ -27,6 +32,7 @@
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
 
 #include <QApplication>
@@ -183,6 +189,79 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     return ok;
 }
 
+// Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
+// tour finds their downloads under way.
+void slowDownloads(const std::string& path, int bytesPerSec) {
+    ql::HttpRequestSpec request;
+    request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/faults";
+    request.method = "POST";
+    request.body = nlohmann::json{{"host", "video"}, {"path", path}, {"slowBytesPerSec", bytesPerSec}}.dump();
+    request.headers = {{"Content-Type", "application/json"}};
+    request.useResponseCache = false;
+    ql::httpLoadSync(request);
+}
+
+void resetService() {
+    ql::HttpRequestSpec request;
+    request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/reset";
+    request.method = "POST";
+    request.useResponseCache = false;
+    ql::httpLoadSync(request);
+}
+
+// The download manager of the demo account: three lessons of course 10001 queued, one finished,
+// one paused part of the way and one downloading, over the space bar.
+bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+    const std::string account = "kaoshi2026", password = "qinglan123";
+    auto answer = ql::httpLoadSync(ql::Account::requestFor(ql::Account::prepareLogin(account, password)));
+    if (answer.error || ql::Account::applyLoginAnswer(answer.response.body, account, password).result !=
+                            ql::Account::LoginResult::LoggedIn) {
+        std::fprintf(stderr, "qinglan: the tour could not log in as %s\n", account.c_str());
+        return false;
+    }
+    const std::string user = ql::Preferences::standard().stringForKey("True_userid");
+    auto list = ql::httpLoadSync({ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
+                                                        ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""))});
+    auto text = list.error ? std::nullopt : ql::Envelope::open(list.response.body);
+    auto lessons = nlohmann::json::parse(text.value_or("{}"), nullptr, false).value("lessonlist", nlohmann::json::array());
+    // The login brought back what the account downloaded before: a finished lesson there serves.
+    auto& queue = ql::DownloadQueue::shared();
+    std::shared_ptr<ql::DownloadRow> finished;
+    for (const auto& row : queue.rows())
+        if (row->state() == ql::DownloadRow::kFinished) finished = row;
+    const size_t wanted = finished ? 2 : 3;
+    std::vector<std::shared_ptr<ql::DownloadRow>> fresh;
+    for (const auto& lesson : lessons) {
+        if (fresh.size() == wanted) break;
+        auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
+        if (!ids) continue;
+        const std::string title = lesson.value("lessionstitle", "");
+        if (!ql::LessonStore().addDownload(ids->uid, ids->vid, user, "0", title, "10001")) continue;
+        auto row = ql::DownloadQueue::makeRow({user, ids->vid, ids->uid, title, "0", "0", "0", "10001"});
+        if (!row) continue;
+        queue.append(row);
+        fresh.push_back(row);
+        // The last two come slowly: one is paused part of the way, the other still downloading.
+        if (fresh.size() + 2 > wanted) slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 384 * 1024);
+    }
+    if (fresh.size() < wanted) {
+        std::fprintf(stderr, "qinglan: the tour found no lessons to download\n");
+        return false;
+    }
+    if (!finished) finished = fresh.front();
+    auto& paused = fresh[wanted - 2];
+    queue.startQueued();
+    settleUntil([&] { return finished->state() == ql::DownloadRow::kFinished && paused->currentSize() >= 0.3f; }, 20000);
+    paused->pauseButtonPressed();
+    stack.push(new DownloadManagerScreen(), false);
+    const bool ok = save(window, dir, "DownloadManagerScreen");
+    stack.pop(false);
+    queue.pauseAllAndDrop();
+    resetService();
+    ql::LoginState::reset();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -243,6 +322,7 @@ int run(const QString& path) {
     ok &= newsTour(window, *main, *app.navigationStack(), dir);
     ok &= coursesTour(window, *main, *app.navigationStack(), dir);
     ok &= myCoursesTour(window, *main, *app.navigationStack(), dir);
+    ok &= downloadsTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

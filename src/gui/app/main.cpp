@@ -1,10 +1,12 @@
 // qinglan: the phone client. `qinglan [--config FILE]` opens the phone window against the
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
 // `--exit-after-first-frame` prints how long the first frame took and quits; `--play-file FILE`
-// plays a lesson file and quits on its first frame. One client runs per data folder: a second one
-// brings the first to the front and exits.
+// plays a lesson file and quits on its first frame; `--download-lesson UID VID` downloads a lesson
+// with the download manager open and quits when it has finished. One client runs per data folder: a
+// second one brings the first to the front and exits.
 
 #include "app/App.h"
+#include "app/DownloadLesson.h"
 #include "app/PlayFile.h"
 #include "app/SingleInstance.h"
 #include "app/Tour.h"
@@ -29,11 +31,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
+    "               [--download-lesson UID VID]...\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
     "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n"
-    "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n";
+    "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n"
+    "  --download-lesson UID VID  download a lesson (repeat for several at once) with the download\n"
+    "                           manager open, print the milliseconds it took and exit\n";
 
 }  // namespace
 
@@ -49,10 +54,14 @@ int main(int argc, char** argv) {
     std::string configPath, tourDir, playFile;
     double playFor = 0;
     bool firstFrame = false;
+    std::vector<qlgui::DownloadLesson::Lesson> downloads;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
             (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
+        } else if (a == "--download-lesson" && i + 2 < argc) {
+            downloads.push_back({argv[i + 1], argv[i + 2]});
+            i += 2;
         } else if (a == "--play-for" && i + 1 < argc) {
             playFor = std::atof(argv[++i]);
         } else if (a == "--exit-after-first-frame") {
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
 
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
     if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), playFor, clock);
+    if (!downloads.empty()) return qlgui::DownloadLesson::run(downloads);
 
     // A second client on the same data folder only brings the first one to the front.
     qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));

@@ -38,6 +38,11 @@ public:
     static QColor dimming() { return QColor(0, 0, 0, 102); }
     // Background of overlay notices.
     static QColor noticeBackground() { return QColor(0, 0, 0, 204); }
+    // Progress bars: the part done over the whole track.
+    static QColor progressFill() { return QColor(0, 122, 255); }
+    static QColor progressTrack() { return QColor(200, 200, 200); }
+    // Texts that say a list is empty, over the grey background (with a white shadow under them).
+    static QColor emptyListText() { return QColor(170, 170, 170); }
 
     // The system font at a size in points, able to draw Chinese text.
     static QFont font(int pointSize, bool bold = false);

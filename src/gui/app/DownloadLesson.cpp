@@ -1,0 +1,122 @@
+#include "app/DownloadLesson.h"
+
+#include "database/LessonStore.h"
+#include "download/DownloadManagerScreen.h"
+#include "download/DownloadQueue.h"
+#include "kit/NavigationStack.h"
+#include "kit/PhoneWindow.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace qlgui::DownloadLesson {
+
+namespace {
+
+double threadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Queues the lesson afresh for the logged-in user: whatever was queued of it before goes first.
+std::shared_ptr<ql::DownloadRow> queueAfresh(const Lesson& lesson, const std::string& user) {
+    ql::LessonStore store;
+    for (const auto& old : store.downloadsOfVideo(lesson.uid, lesson.vid)) {
+        if (old.userId != user) continue;
+        auto row = ql::DownloadQueue::makeRow(old);
+        if (!row || ql::DownloadQueue::shared().deleteDownload(*row) == ql::DownloadQueue::Deletion::Failed) return nullptr;
+    }
+    if (!store.addDownload(lesson.uid, lesson.vid, user, ql::DownloadRow::kDownloading, lesson.vid, "0")) return nullptr;
+    const auto stored = store.downloadsOfVideo(lesson.uid, lesson.vid);
+    for (const auto& record : stored)
+        if (record.userId == user) return ql::DownloadQueue::makeRow(record);
+    return nullptr;
+}
+
+}  // namespace
+
+int run(const std::vector<Lesson>& lessons) {
+    auto& prefs = ql::Preferences::standard();
+    const bool guest = !prefs.contains("userid") || prefs.stringForKey("True_userid").empty();
+    if (guest) {
+        prefs.setObject("userid", "local");
+        prefs.setObject("True_userid", "0");
+    }
+    const std::string user = prefs.stringForKey("True_userid");
+    auto& queue = ql::DownloadQueue::shared();
+    for (const auto& lesson : lessons) {
+        auto row = queueAfresh(lesson, user);
+        if (!row) {
+            std::fprintf(stderr, "qinglan: cannot queue %s/%s\n", lesson.uid.c_str(), lesson.vid.c_str());
+            return 1;
+        }
+        queue.append(row);
+    }
+
+    PhoneWindow window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    auto* stack = new NavigationStack();
+    window.setContent(stack);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuAtOpening = threadCpuMs();
+    // Opening the manager starts every row queued as downloading.
+    stack->push(new DownloadManagerScreen(), false);
+    // Its first frame (fonts, pictures) is the opening's cost, not the downloads': the main
+    // thread's share of the downloads is counted from there.
+    QApplication::processEvents();
+    const double cpuBefore = threadCpuMs();
+    std::fprintf(stderr, "opening the manager: %.0f ms of the main thread\n", cpuBefore - cpuAtOpening);
+
+    int status = 1;
+    auto check = [&] {
+        bool done = true;
+        for (const auto& row : queue.rows()) {
+            if (row->state() == ql::DownloadRow::kFinished) continue;
+            done = false;
+            if (!row->download().isRunning()) {
+                const auto& error = row->download().lastError();
+                std::fprintf(stderr, "qinglan: %s stopped: %s\n", row->record().vid.c_str(),
+                             error.empty() ? "paused" : error.c_str());
+                qApp->quit();
+                return;
+            }
+        }
+        if (!done || status == 0) return;
+        const qint64 ms = clock.elapsed();
+        const double cpu = threadCpuMs() - cpuBefore;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%lld\n", static_cast<long long>(ms));
+        std::fprintf(stderr, "main thread cpu: %.0f ms (%.1f %% of the downloads, after the first frame)\n", cpu,
+                     ms > 0 ? cpu * 100.0 / static_cast<double>(ms) : 0.0);
+        std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
+        std::fflush(stdout);
+        status = 0;
+        qApp->quit();
+    };
+    // A finished download says so at once; one that stopped is found by looking now and then.
+    auto finished = ql::NotificationCenter::defaultCenter().addObserver("QLDownloadNotification",
+                                                                        [&](const ql::Notification&) { check(); });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, qApp, check);
+    watch.start(100);
+    QApplication::exec();
+    queue.pauseAllAndDrop();
+    if (guest) {
+        prefs.removeObject("userid");
+        prefs.removeObject("True_userid");
+    }
+    return status;
+}
+
+}  // namespace qlgui::DownloadLesson

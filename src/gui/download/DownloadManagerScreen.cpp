@@ -1,0 +1,192 @@
+#include "download/DownloadManagerScreen.h"
+
+#include "courses/LessonPlayer.h"
+#include "database/LessonStore.h"
+#include "download/DownloadListModel.h"
+#include "download/DownloadRowDelegate.h"
+#include "kit/ListView.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PhoneWindow.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "platform/DiskSpace.h"
+#include "platform/Preferences.h"
+#include "platform/SandboxPaths.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace qlgui {
+
+namespace {
+
+bool loggedIn() { return ql::Preferences::standard().contains("userid"); }
+
+QLabel* makeSpaceBar(QWidget* parent) {
+    auto* bar = new QLabel(parent);
+    bar->setGeometry(0, DownloadManagerScreen::kSpaceBarTop, Style::kScreenWidth, 30);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setBrush(QPalette::Window, Pictures::scaled("FreeSpace_bakround.png", bar->size()));
+    palette.setColor(QPalette::WindowText, Style::darkGrey());
+    bar->setPalette(palette);
+    bar->setFont(Style::font(13));
+    bar->setContentsMargins(10, 5, 0, 0);
+    bar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return bar;
+}
+
+QLabel* makeEmptyLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(35, 30, 240, 20);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(Style::font(15, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Style::emptyListText());
+    label->setPalette(palette);
+    auto* shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(0);
+    shadow->setOffset(0, 1);
+    shadow->setColor(Qt::white);
+    label->setGraphicsEffect(shadow);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QString spaceText() {
+    const auto free = ql::DiskSpace::of(ql::DownloadQueue::userFolder().empty() ? ql::paths::caches()
+                                                                                : ql::DownloadQueue::userFolder());
+    const auto total = ql::DiskSpace::of(ql::paths::documents());
+    return QStringLiteral("剩余空间：%1   总空间：%2")
+        .arg(QString::fromStdString(ql::freeSpaceText(free ? free->freeBytes : 0)),
+             QString::fromStdString(ql::totalSpaceText(total ? total->totalBytes : 0)));
+}
+
+}  // namespace
+
+DownloadManagerScreen::DownloadManagerScreen(QWidget* parent)
+    : NavBarScreen(QStringLiteral("下载管理"), QString(), std::nullopt, parent),
+      list_(new ListView(this)),
+      model_(new DownloadListModel(this)),
+      delegate_(new DownloadRowDelegate(list_)),
+      edit_(new PictureButton(QStringLiteral("edit.png"), QStringLiteral("edit_highlit.png"))),
+      spaceBar_(makeSpaceBar(this)),
+      empty_(makeEmptyLabel(this)) {
+    setObjectName("DownloadManagerScreen");
+    setPageName(QStringLiteral("下载管理"));
+    list_->setGeometry(0, 0, Style::kScreenWidth, kListHeight);
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->setUniformItemSizes(true);
+    list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
+    list_->setRowAction(QStringLiteral("删除"), [this](int row) { deleteRow(row); });
+    connect(delegate_, &DownloadRowDelegate::rowTapped, this, &DownloadManagerScreen::tapRow);
+    connect(delegate_, &DownloadRowDelegate::stateButtonTapped, this, &DownloadManagerScreen::tapStateButton);
+
+    edit_->setFixedSize(47, 31);
+    connect(edit_, &QAbstractButton::clicked, this, [this] { setEditing(!list_->isEditing()); });
+
+    finishedObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
+        "QLDownloadNotification", [this](const ql::Notification&) { reload(); });
+    reload();
+    startOrRefreshRows();
+}
+
+DownloadManagerScreen::~DownloadManagerScreen() { stopShowingRows(); }
+
+void DownloadManagerScreen::stopShowingRows() {
+    for (const auto& row : model_->rows()) row->stopShowingIn(this);
+}
+
+void DownloadManagerScreen::reload() {
+    stopShowingRows();
+    const auto& rows = ql::DownloadQueue::shared().rows();
+    for (const auto& row : rows) {
+        ql::DownloadRow* r = row.get();
+        row->showIn(
+            this, [this, r] { model_->rowChanged(r); },
+            [this, r](const std::filesystem::path& file) { play(file, QString::fromStdString(r->record().title)); });
+    }
+    model_->setRows(rows);
+    updateChrome();
+}
+
+void DownloadManagerScreen::startOrRefreshRows() {
+    // Downloads that were waiting, or stopped on a failure, go on now; the others show what is
+    // stored of them.
+    for (const auto& row : model_->rows()) {
+        if (row->state() == ql::DownloadRow::kDownloading) row->start();
+        else row->showStoredProgress();
+    }
+}
+
+void DownloadManagerScreen::updateChrome() {
+    const bool hasRows = model_->rowCount() > 0;
+    if (!hasRows && list_->isEditing()) setEditing(false);
+    setRightItem(hasRows ? edit_ : nullptr);
+    spaceBar_->setVisible(hasRows && loggedIn());
+    if (spaceBar_->isVisibleTo(this)) spaceBar_->setText(spaceText());
+    empty_->setVisible(!hasRows);
+    empty_->setText(loggedIn() ? QStringLiteral("您当前的下载列表为空") : QStringLiteral("您尚未登录"));
+}
+
+PictureButton* DownloadManagerScreen::editButton() const { return model_->rowCount() > 0 ? edit_ : nullptr; }
+
+void DownloadManagerScreen::setEditing(bool editing) {
+    list_->setEditing(editing);
+    if (editing) edit_->setPictures(QStringLiteral("Done_nomal.png"), QStringLiteral("Done_highlit.png"));
+    else edit_->setPictures(QStringLiteral("edit.png"), QStringLiteral("edit_highlit.png"));
+}
+
+void DownloadManagerScreen::tapStateButton(int index) {
+    auto row = model_->rowAt(index);
+    if (!row) return;
+    const ql::DownloadRowLook& look = row->look();
+    if (look.pauseShown && look.pauseEnabled) row->pauseButtonPressed();
+    else if (look.startShown && look.startEnabled) row->startButtonPressed();
+    else if (look.playShown && look.playEnabled) row->playButtonPressed();
+    model_->refreshNow();
+}
+
+void DownloadManagerScreen::tapRow(int index) {
+    auto row = model_->rowAt(index);
+    if (!row || list_->isEditing() || row->state() != ql::DownloadRow::kFinished) return;
+    // Only what the user's own stored row calls finished plays, and only from a file that is there.
+    const ql::DownloadRecord& record = row->record();
+    const std::string user = ql::Preferences::standard().stringForKey("True_userid");
+    const auto stored = ql::LessonStore().downloadsOfVideo(record.uid, record.vid);
+    const auto mine = std::find_if(stored.begin(), stored.end(), [&](const auto& r) { return r.userId == user; });
+    if (mine == stored.end() || mine->status != ql::DownloadRow::kFinished) return;
+    std::error_code ec;
+    const auto file = row->finishedFile();
+    if (!file.empty() && std::filesystem::exists(file, ec)) play(file, QString::fromStdString(record.title));
+}
+
+void DownloadManagerScreen::play(const std::filesystem::path& file, const QString& title) {
+    auto* phone = qobject_cast<PhoneWindow*>(window());
+    if (!phone) return;
+    new LessonPlayer(phone, QUrl::fromLocalFile(QString::fromStdString(file.string())), title);
+}
+
+void DownloadManagerScreen::deleteRow(int index) {
+    auto row = model_->rowAt(index);
+    if (!row) return;
+    const auto outcome = ql::DownloadQueue::shared().deleteDownload(*row);
+    if (outcome == ql::DownloadQueue::Deletion::Failed) {
+        OverlayNotice::show(window(), QStringLiteral("删除失败，请稍后重试"), 1);
+        return;
+    }
+    row->stopShowingIn(this);
+    list_->revealRowAction(-1);
+    model_->removeRow(row.get());
+    updateChrome();
+    OverlayNotice::show(window(),
+                        outcome == ql::DownloadQueue::Deletion::NothingOnDisk ? QStringLiteral("已删除～")
+                                                                              : QStringLiteral("已删除"),
+                        0.5);
+}
+
+}  // namespace qlgui

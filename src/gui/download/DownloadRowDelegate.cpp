@@ -1,0 +1,83 @@
+#include "download/DownloadRowDelegate.h"
+
+#include "download/DownloadListModel.h"
+#include "kit/ListView.h"
+#include "kit/Pictures.h"
+#include "kit/ProgressBar.h"
+#include "kit/Style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qlgui {
+
+namespace {
+
+std::shared_ptr<ql::DownloadRow> rowOf(const QModelIndex& index) {
+    auto* model = qobject_cast<const DownloadListModel*>(index.model());
+    return model ? model->rowAt(index.row()) : nullptr;
+}
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QRect DownloadRowDelegate::buttonArea(const QStyleOptionViewItem& option) {
+    const QRect row = option.rect;
+    return {row.left() + ListView::editIndent(option) + 262, row.top(), 58, 48};
+}
+
+QSize DownloadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kHeight};
+}
+
+void DownloadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto row = rowOf(index);
+    if (!row) return;
+    const ql::DownloadRowLook& look = row->look();
+    const QRect r = option.rect;
+    p->save();
+    p->setClipRect(r);
+    p->fillRect(r, Qt::white);
+    p->drawPixmap(r, Pictures::pixmap("list_bg.png"));
+
+    // The content, in the row's own points, moved right while the list edits.
+    p->translate(r.left() + ListView::editIndent(option), r.top());
+    p->setPen(Qt::black);
+    p->setFont(Style::font(15, true));
+    p->drawText(QRect(5, 6, 240, 40), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text(row->record().title));
+
+    ProgressBar::paint(*p, QRectF(4, 34, 200, 20), look.progress);
+    p->setPen(Style::grey());
+    p->setFont(Style::font(12));
+    p->drawText(QRect(4, 52, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.progressText));
+    p->drawText(QRect(120, 52, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.lengthText));
+    p->drawText(QRect(272, 52, 50, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.statusText));
+
+    if (look.playShown) p->drawPixmap(QRectF(279, 6, 20.5, 28.5), Pictures::pixmap("Down_play.png"), {});
+    if (look.startShown) p->drawPixmap(QRectF(277, 5, 26, 30.5), Pictures::pixmap("Down_dload.png"), {});
+    if (look.pauseShown) p->drawPixmap(QRectF(277, 9, 20.5, 24), Pictures::pixmap("Down_pause.png"), {});
+    p->restore();
+
+    const QPixmap line = Pictures::pixmap("dottedline_320.png");
+    p->drawPixmap(QRect(r.left(), r.top() + 85, r.width(), 1), line);
+}
+
+bool DownloadRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    const bool onButton = buttonArea(option).contains(mouse->position().toPoint());
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressedButtonRow_ = onButton ? index.row() : -1;
+        return false;  // the list still sees the press: a drag from the button scrolls
+    }
+    const bool buttonTap = onButton && pressedButtonRow_ == index.row();
+    pressedButtonRow_ = -1;
+    if (buttonTap) emit stateButtonTapped(index.row());
+    else emit rowTapped(index.row());
+    return true;
+}
+
+}  // namespace qlgui
