@@ -68,14 +68,15 @@ CourseDownloads::AddResult CourseDownloads::downloadAgain(const CourseLesson& le
     if (!ids) return AddResult::NoVideo;
     const std::string user = accountId();
     if (!LessonDownload::isPlainId(user)) return AddResult::NoAccount;
+    // What is left of the old copy goes as a deletion in the manager would take it.
     auto& queue = DownloadQueue::shared();
-    auto rows = queue.rows();
-    for (const auto& row : rows) {
-        if (row->record().vid != ids->vid) continue;
-        row->download().deleteLoad();
-        queue.remove(row.get());
+    const auto rows = queue.rows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->record().vid == ids->vid; });
+    if (row != rows.end()) {
+        if (queue.deleteDownload(**row) == DownloadQueue::Deletion::Failed) return AddResult::Failed;
+    } else if (!LessonStore().deleteDownload(ids->uid, ids->vid, user)) {
+        return AddResult::Failed;
     }
-    LessonStore().deleteDownload(ids->uid, ids->vid, user);
     return add(lesson, classId);
 }
 

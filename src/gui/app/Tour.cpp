@@ -220,8 +220,10 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
         return false;
     }
     const std::string user = ql::Preferences::standard().stringForKey("True_userid");
-    auto list = ql::httpLoadSync({ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
-                                                        ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""))});
+    ql::HttpRequestSpec listRequest;
+    listRequest.url = ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
+                                            ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""));
+    auto list = ql::httpLoadSync(listRequest);
     auto text = list.error ? std::nullopt : ql::Envelope::open(list.response.body);
     auto lessons = nlohmann::json::parse(text.value_or("{}"), nullptr, false).value("lessonlist", nlohmann::json::array());
     // The login brought back what the account downloaded before: a finished lesson there serves.
