@@ -243,6 +243,12 @@ void MainFrame::openSettings() {
     if (makeSettingsScreen && navigationStack()) navigationStack()->push(makeSettingsScreen(), true);
 }
 
+void MainFrame::orderCourses(const std::vector<ql::CourseDetails>& courses) {
+    if (courses.empty()) return;
+    if (openOrderForm) return openOrderForm(courses);
+    OverlayNotice::show(window(), QStringLiteral("订单功能即将开放"), 1.0);
+}
+
 bool MainFrame::isDimmed() const { return !mask_->isHidden(); }
 
 void MainFrame::dim() {

@@ -7,6 +7,7 @@
 
 #include "api/AnswerReceiver.h"
 #include "api/ApiRequest.h"
+#include "api/Records.h"
 #include "kit/NavBarScreen.h"
 #include "platform/HttpTransport.h"
 #include "platform/NotificationCenter.h"
@@ -82,6 +83,11 @@ public:
     std::function<QWidget*()> makeThirdPanel;
     std::function<void(QWidget* panel)> researchSecondPanel;
     StackedPanels* mallPanels() const { return panels_; }
+
+    // Buy now and checkout: the order form for `courses`, the first one leading. The orders
+    // work fills `openOrderForm`; until then the user is told the orders are not open yet.
+    std::function<void(const std::vector<ql::CourseDetails>& courses)> openOrderForm;
+    void orderCourses(const std::vector<ql::CourseDetails>& courses);
     QWidget* secondPanel() const { return secondPanel_; }
     QWidget* thirdPanel() const { return thirdPanel_; }
 
