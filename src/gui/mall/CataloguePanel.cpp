@@ -5,15 +5,14 @@
 
 namespace qlgui {
 
-CataloguePanel::CataloguePanel(const QBrush& background, QWidget* parent)
+CataloguePanel::CataloguePanel(const QColor& background, const QString& rowPicture, QWidget* parent)
     : Screen(parent),
-      background_(background),
       list_(new ListView(this)),
       model_(new VectorListModel<ql::CatalogueEntry>(this)) {
     list_->setModel(model_);
-    list_->setItemDelegate(new CatalogueRow([this] { return chosen_; }, list_));
+    list_->setItemDelegate(new CatalogueRow([this] { return chosen_; }, rowPicture, list_));
     list_->setUniformItemSizes(true);
-    list_->setBackground(background_);
+    list_->setBackground(background);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
 }
 

@@ -6,7 +6,7 @@
 #include "kit/Screen.h"
 #include "kit/VectorListModel.h"
 
-#include <QBrush>
+#include <QColor>
 
 #include <vector>
 
@@ -24,14 +24,14 @@ public:
     void chooseRow(int row);
 
 protected:
-    CataloguePanel(const QBrush& background, QWidget* parent);
+    // The panel's colour, and the picture each row is drawn on (none when empty).
+    CataloguePanel(const QColor& background, const QString& rowPicture, QWidget* parent);
     void setRows(std::vector<ql::CatalogueEntry> rows);
     void clearChoice();
     virtual void chosen(const ql::CatalogueEntry& entry) = 0;
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    QBrush background_;
     ListView* list_;
     VectorListModel<ql::CatalogueEntry>* model_;
     int chosen_ = -1;

@@ -1,6 +1,7 @@
 #include "mall/CatalogueRow.h"
 
 #include "database/CatalogueEntry.h"
+#include "kit/Pictures.h"
 #include "kit/RowPainting.h"
 #include "kit/Style.h"
 #include "kit/VectorListModel.h"
@@ -9,8 +10,8 @@
 
 namespace qlgui {
 
-CatalogueRow::CatalogueRow(std::function<int()> chosen, QObject* parent)
-    : QStyledItemDelegate(parent), chosen_(std::move(chosen)) {}
+CatalogueRow::CatalogueRow(std::function<int()> chosen, QString picture, QObject* parent)
+    : QStyledItemDelegate(parent), chosen_(std::move(chosen)), picture_(std::move(picture)) {}
 
 QSize CatalogueRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kHeight};
@@ -20,6 +21,7 @@ void CatalogueRow::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const auto& entry = VectorListModel<ql::CatalogueEntry>::of(index);
     const QRect row = option.rect;
     p->save();
+    if (!picture_.isEmpty()) p->drawPixmap(row, Pictures::pixmap(picture_));
     if (chosen_ && chosen_() == index.row()) p->fillRect(row, QColor(0, 0, 0, 28));
     RowPainting::drawDottedLine(p, row.left(), row.top() + 1, row.width());
     p->setPen(Qt::black);

@@ -14,14 +14,16 @@ class CatalogueRow : public QStyledItemDelegate {
 public:
     static constexpr int kHeight = 55;
 
-    // `chosen` tells which row is marked (-1: none).
-    CatalogueRow(std::function<int()> chosen, QObject* parent);
+    // `chosen` tells which row is marked (-1: none); `picture` names the picture each row is
+    // drawn on (none when empty).
+    CatalogueRow(std::function<int()> chosen, QString picture, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     std::function<int()> chosen_;
+    QString picture_;
 };
 
 }  // namespace qlgui

@@ -1,12 +1,11 @@
 #include "mall/MallScreen.h"
 
 #include "database/LessonStore.h"
-#include "kit/Pictures.h"
 #include "platform/NotificationCenter.h"
 
 namespace qlgui {
 
-MallScreen::MallScreen(QWidget* parent) : CataloguePanel(QBrush(Pictures::pixmap("bg_buy_1.png")), parent) {
+MallScreen::MallScreen(QWidget* parent) : CataloguePanel(QColor(246, 246, 246), QStringLiteral("bg_buy_1.png"), parent) {
     setObjectName("MallScreen");
     setRows(ql::LessonStore().categories());
 }

@@ -5,7 +5,7 @@
 
 namespace qlgui {
 
-RegionPanel::RegionPanel(QWidget* parent) : CataloguePanel(QColor(230, 230, 230), parent) {
+RegionPanel::RegionPanel(QWidget* parent) : CataloguePanel(QColor(230, 230, 230), {}, parent) {
     setObjectName("RegionPanel");
 }
 

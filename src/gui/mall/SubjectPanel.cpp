@@ -5,7 +5,7 @@
 
 namespace qlgui {
 
-SubjectPanel::SubjectPanel(QWidget* parent) : CataloguePanel(QColor(210, 210, 210), parent) {
+SubjectPanel::SubjectPanel(QWidget* parent) : CataloguePanel(QColor(210, 210, 210), {}, parent) {
     setObjectName("SubjectPanel");
     setRows({{1, "全部", "", "", "0"}, {2, "笔试", "", "", "1"}, {3, "面试", "", "", "2"}});
 }
