@@ -64,12 +64,7 @@ protected:
 
     static std::string mainHost() { return service->config().hosts.main; }
     // The enciphered requests the service received since the last reset.
-    static nlohmann::json apiLog() {
-        const nlohmann::json answer = qltest::controlGet(mainHost(), "/control/records?kind=api");
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& r : answer["records"]) out.push_back(r["data"]);
-        return out;
-    }
+    static nlohmann::json apiLog() { return qltest::apiRequests(mainHost()); }
 
     // The screen as an opener leaves it: values set, then shown.
     static std::unique_ptr<ArticleScreen> open(const QString& id, const QString& type = kHeadlineType) {

@@ -32,13 +32,7 @@ class MallTest : public qltest::CoursesAppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }
-    std::vector<std::string> asked(const std::string& file) {
-        std::vector<std::string> out;
-        const nlohmann::json log = qltest::controlGet(host(), "/control/records?kind=api");
-        for (const auto& r : log["records"])
-            if (r["data"]["file"] == file) out.push_back(r["data"]["params"]);
-        return out;
-    }
+    std::vector<std::string> asked(const std::string& file) { return qltest::paramsSentTo(host(), file); }
     void fault(const std::string& file) {
         qltest::controlPost(host(), "/control/faults",
                             {{"host", "main"}, {"path", "/API/qlmobile/" + file}, {"dropAfterBytes", 0}, {"once", true}});

@@ -56,13 +56,7 @@ protected:
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }
     // The parameter strings the service was sent for `file`, in order.
-    std::vector<std::string> asked(const std::string& file) {
-        std::vector<std::string> out;
-        const nlohmann::json log = qltest::controlGet(host(), "/control/records?kind=api");
-        for (const auto& r : log["records"])
-            if (r["data"]["file"] == file) out.push_back(r["data"]["params"]);
-        return out;
-    }
+    std::vector<std::string> asked(const std::string& file) { return qltest::paramsSentTo(host(), file); }
     void fault(const nlohmann::json& body) { qltest::controlPost(host(), "/control/faults", body); }
     QString notice() {
         runUntil([&] { return OverlayNotice::visible(window.get()) != nullptr; }, 1000);

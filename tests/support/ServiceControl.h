@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace qltest {
 
@@ -26,6 +27,23 @@ inline nlohmann::json controlGet(const std::string& mainHost, const std::string&
     options.useResponseCache = false;
     auto result = ql::httpLoadSync(options);
     return nlohmann::json::parse(result.response.body, nullptr, false);
+}
+
+// The enciphered requests the service received since its last reset, in order, each as
+// {"host", "file", "params"} with the parameters deciphered.
+inline nlohmann::json apiRequests(const std::string& mainHost) {
+    const nlohmann::json log = controlGet(mainHost, "/control/records?kind=api");
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& r : log["records"]) out.push_back(r["data"]);
+    return out;
+}
+
+// The parameter strings sent to `file`, in order.
+inline std::vector<std::string> paramsSentTo(const std::string& mainHost, const std::string& file) {
+    std::vector<std::string> out;
+    for (const auto& r : apiRequests(mainHost))
+        if (r["file"] == file) out.push_back(r["params"]);
+    return out;
 }
 
 }  // namespace qltest

@@ -6,7 +6,6 @@
 #include "database/LessonPlayRecords.h"
 #include "download/DownloadManagerScreen.h"
 #include "kit/Alert.h"
-#include "kit/CentreLabel.h"
 #include "kit/FloatingButton.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -59,7 +58,8 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
       rows_(new CourseLessonRow(list_)),
       lastStudied_(new QLabel(this)),
       lastStudiedTitle_(new QLabel(lastStudied_)),
-      modeButton_(new PictureButton("startdownload.png")) {
+      modeButton_(new PictureButton("startdownload.png")),
+      loader_(this, list_, pages_, {QStringLiteral("该课程还没有课件"), {}}) {
     setObjectName("LessonListScreen");
 
     // The last-studied line.
@@ -88,7 +88,6 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     list_->setItemDelegate(rows_);
     list_->setUniformItemSizes(true);
     list_->setRowAction(QStringLiteral("加入下载"), [this](int row) { addToDownloads(row); });
-    list_->setLastRowHandler([this] { lastRowShown(); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (downloadMode_) addToDownloads(index.row());
         else openLessonAt(index.row());
@@ -104,8 +103,8 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     observers_.push_back(center.addObserver("QLDownloadNotification", [this](const ql::Notification&) {
         refreshDownloadStates();
     }));
-    waiting_ = new WaitingView(this);
-    send();
+    loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
+    loader_.start();
 }
 
 void LessonListScreen::resizeEvent(QResizeEvent*) {
@@ -129,58 +128,23 @@ bool LessonListScreen::isLastStudiedShown() const { return !lastStudied_->isHidd
 
 QString LessonListScreen::lastStudiedTitle() const { return lastStudiedTitle_->text(); }
 
-void LessonListScreen::send() { pages_.send(this); }
-
-void LessonListScreen::getJson(const std::optional<nlohmann::json>& answer) {
-    delete waiting_;
-    ql::NetworkActivity::off();
-    pages_.advance(answer);
-}
-
-void LessonListScreen::getArray(const std::optional<ql::RecordList>& items) {
-    if (frozen_) return;
-    list_->setFooterLoading(false);
-    if (!items || items->empty()) {
-        if (model_->rowCount() == 0 && !empty_) empty_ = makeCentreLabel(this, QStringLiteral("该课程还没有课件"));
-        return;
-    }
-    delete empty_;
-    list_->dismissReload();
+void LessonListScreen::addPage(const ql::RecordList& records) {
     if (!managerButton_) {
         managerButton_ = new FloatingButton("downloadMan.png", QPoint(10, height() - 65), this);
         managerButton_->setObjectName("downloadManagerButton");
         connect(managerButton_, &QAbstractButton::clicked, this, [this] { openDownloadManager(); });
     }
     setRightItem(modeButton_);
-    if (std::holds_alternative<ql::MyCourse>(items->front())) {
+    if (std::holds_alternative<ql::MyCourse>(records.front())) {
         // Courses where lessons belong: nothing here can be played, and the list stays as it is.
         notice(QStringLiteral("该视频还没有数据!"), 2);
-        frozen_ = true;
+        loader_.stop();
         return;
     }
     std::vector<CourseLessonEntry> entries;
-    for (const auto& lesson : ql::recordsOf<ql::CourseLesson>(*items))
+    for (const auto& lesson : ql::recordsOf<ql::CourseLesson>(records))
         entries.push_back({lesson, Downloads::stateOf(lesson)});
     model_->append(entries);
-    list_->checkLastRow();
-}
-
-void LessonListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
-    if (error) ql::NetworkActivity::off();
-    delete empty_;
-    delete waiting_;
-    list_->setFooterLoading(false);
-    list_->offerReload([this] {
-        waiting_ = new WaitingView(this);
-        send();
-    });
-}
-
-void LessonListScreen::lastRowShown() {
-    if (isLoading() || frozen_ || list_->reloadButton()) return;
-    if (pages_.page() < 2) return list_->setFooterLoading(false);
-    list_->setFooterLoading(true);
-    send();
 }
 
 void LessonListScreen::setDownloadMode(bool on) {

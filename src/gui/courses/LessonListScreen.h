@@ -5,13 +5,12 @@
 // line at the top names the lesson studied last, with a button to go on from there, and the
 // floating button opens the download manager.
 
-#include "api/AnswerReceiver.h"
 #include "courses/LessonListPages.h"
 #include "courses/CourseLessonRow.h"
 #include "kit/FloatingButton.h"
 #include "kit/NavBarScreen.h"
+#include "kit/PagedListLoader.h"
 #include "kit/VectorListModel.h"
-#include "kit/WaitingView.h"
 #include "platform/NotificationCenter.h"
 
 #include <QLabel>
@@ -26,7 +25,7 @@ namespace qlgui {
 class ListView;
 class PictureButton;
 
-class LessonListScreen : public NavBarScreen, public ql::AnswerReceiver {
+class LessonListScreen : public NavBarScreen {
     Q_OBJECT
 public:
     static constexpr int kLastStudiedHeight = 98;
@@ -56,18 +55,13 @@ public:
     ListView* listView() const { return list_; }
     FloatingButton* managerButton() const { return managerButton_; }
     PictureButton* downloadModeButton() const { return modeButton_; }
-    QLabel* emptyLabel() const { return empty_; }
-
-    void getJson(const std::optional<nlohmann::json>& answer) override;
-    void getArray(const std::optional<ql::RecordList>& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+    QLabel* emptyLabel() const { return loader_.emptyLabel(); }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void send();
-    void lastRowShown();
+    void addPage(const ql::RecordList& records);
     void layoutList();
     void showLastStudied(bool shown);
     // Plays the lesson: from this user's downloaded file when it is here, else online.
@@ -89,8 +83,6 @@ private:
     QString classLessonTitle_;
     bool playing_ = false;
     bool downloadMode_ = false;
-    // The list has turned out to hold courses, not lessons: it is no longer refreshed.
-    bool frozen_ = false;
     ListView* list_;
     VectorListModel<CourseLessonEntry>* model_;
     CourseLessonRow* rows_;
@@ -98,8 +90,7 @@ private:
     QLabel* lastStudiedTitle_;
     PictureButton* modeButton_;
     QPointer<FloatingButton> managerButton_;
-    QPointer<WaitingView> waiting_;
-    QPointer<QLabel> empty_;
+    PagedListLoader loader_;
     std::vector<ql::ObserverToken> observers_;
 };
 

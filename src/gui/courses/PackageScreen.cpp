@@ -3,11 +3,9 @@
 #include "courses/LessonListScreen.h"
 #include "courses/PackageCourseRow.h"
 #include "database/CourseStudyRecords.h"
-#include "kit/CentreLabel.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/Pictures.h"
-#include "platform/NetworkActivity.h"
 #include "protocol/ClockTexts.h"
 
 namespace qlgui {
@@ -19,61 +17,21 @@ PackageScreen::PackageScreen(const QString& title, int classId, int classUserId,
       title_(title),
       openedAt_(ql::ClockTexts::getNowDate()),
       list_(new ListView(this)),
-      model_(new VectorListModel<ql::MyCourse>(this)) {
+      model_(new VectorListModel<ql::MyCourse>(this)),
+      loader_(this, list_, pages_, {QStringLiteral("该套餐还没有课程"), {}}) {
     setObjectName("PackageScreen");
     setPageName(QStringLiteral("套餐列表"));
     list_->setModel(model_);
     list_->setItemDelegate(new PackageCourseRow(list_));
     list_->setUniformItemSizes(true);
-    list_->setLastRowHandler([this] { lastRowShown(); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openCourseAt(index.row()); });
-    waiting_ = new WaitingView(this);
-    send();
+    loader_.addPage = [this](const ql::RecordList& records) { model_->append(ql::recordsOf<ql::MyCourse>(records)); };
+    loader_.start();
 }
 
 void PackageScreen::resizeEvent(QResizeEvent*) {
     list_->setGeometry(rect());
     list_->setBackground(Pictures::scaled("main_00.png", size()));
-}
-
-void PackageScreen::send() { pages_.send(this); }
-
-void PackageScreen::getJson(const std::optional<nlohmann::json>& answer) {
-    delete waiting_;
-    ql::NetworkActivity::off();
-    pages_.advance(answer);
-}
-
-void PackageScreen::getArray(const std::optional<ql::RecordList>& items) {
-    const auto courses = items ? ql::recordsOf<ql::MyCourse>(*items) : std::vector<ql::MyCourse>{};
-    list_->setFooterLoading(false);
-    if (!courses.empty()) {
-        delete empty_;
-        list_->dismissReload();
-        model_->append(courses);
-    } else if (model_->rowCount() == 0 && !empty_) {
-        empty_ = makeCentreLabel(this, QStringLiteral("该套餐还没有课程"));
-    }
-    list_->checkLastRow();
-}
-
-void PackageScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
-    if (error) ql::NetworkActivity::off();
-    delete empty_;
-    delete waiting_;
-    list_->setFooterLoading(false);
-    // Over the rows too: the page asked for did not come, and a touch asks for it again.
-    list_->offerReload([this] {
-        waiting_ = new WaitingView(this);
-        send();
-    });
-}
-
-void PackageScreen::lastRowShown() {
-    if (isLoading() || list_->reloadButton()) return;
-    if (pages_.page() < 2) return list_->setFooterLoading(false);
-    list_->setFooterLoading(true);
-    send();
 }
 
 void PackageScreen::openCourseAt(int row) {

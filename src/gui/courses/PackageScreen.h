@@ -2,14 +2,10 @@
 // The courses inside a bought package ("选择模块"), page by page; each opens its lessons. A
 // package studied for a minute or more is remembered as the course last studied.
 
-#include "api/AnswerReceiver.h"
 #include "courses/LessonListPages.h"
 #include "kit/NavBarScreen.h"
+#include "kit/PagedListLoader.h"
 #include "kit/VectorListModel.h"
-#include "kit/WaitingView.h"
-
-#include <QLabel>
-#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -18,7 +14,7 @@ namespace qlgui {
 
 class ListView;
 
-class PackageScreen : public NavBarScreen, public ql::AnswerReceiver {
+class PackageScreen : public NavBarScreen {
     Q_OBJECT
 public:
     PackageScreen(const QString& title, int classId, int classUserId, QWidget* parent = nullptr);
@@ -34,19 +30,13 @@ public:
     void setOpenedAt(std::string when) { openedAt_ = std::move(when); }
     bool isLoading() const { return pages_.isLoading(); }
     ListView* listView() const { return list_; }
-    QLabel* emptyLabel() const { return empty_; }
-
-    void getJson(const std::optional<nlohmann::json>& answer) override;
-    void getArray(const std::optional<ql::RecordList>& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+    QLabel* emptyLabel() const { return loader_.emptyLabel(); }
 
 protected:
     void backTapped() override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void send();
-    void lastRowShown();
 
     int classId_;
     ql::LessonListPages pages_;
@@ -54,8 +44,7 @@ private:
     std::string openedAt_;
     ListView* list_;
     VectorListModel<ql::MyCourse>* model_;
-    QPointer<WaitingView> waiting_;
-    QPointer<QLabel> empty_;
+    PagedListLoader loader_;
 };
 
 }  // namespace qlgui

@@ -1,15 +1,12 @@
 #include "mall/CourseListScreen.h"
 
-#include "kit/CentreLabel.h"
 #include "kit/ImageLoader.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
-#include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "mall/CourseDetailsScreen.h"
 #include "mall/CourseRow.h"
-#include "platform/NetworkActivity.h"
 
 #include <QPainter>
 
@@ -28,16 +25,16 @@ CourseListScreen::CourseListScreen(std::unique_ptr<ql::CourseListPages> pages)
     : NavBarScreen(QStringLiteral("课程列表"), QString(), std::nullopt),
       pages_(std::move(pages)),
       list_(new ListView(this)),
-      model_(new VectorListModel<ql::Lesson>(this)) {
+      model_(new VectorListModel<ql::Lesson>(this)),
+      loader_(this, list_, *pages_, {QStringLiteral("当前条件检索结果为空"), QStringLiteral("数据请求失败,请稍后重试")}) {
     setObjectName("CourseListScreen");
     backButton()->setPictures("back_market.png", "back_highlit.png");
     list_->setModel(model_);
     list_->setItemDelegate(new CourseRow(list_));
     list_->setUniformItemSizes(true);
-    list_->setLastRowHandler([this] { lastRowShown(); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openCourseAt(index.row()); });
-    waiting_ = new WaitingView(this);
-    send();
+    loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
+    loader_.start();
 }
 
 void CourseListScreen::resizeEvent(QResizeEvent*) {
@@ -48,44 +45,12 @@ void CourseListScreen::resizeEvent(QResizeEvent*) {
     list_->setBackground(background);
 }
 
-void CourseListScreen::send() { pages_->send(this); }
-
-void CourseListScreen::getJson(const std::optional<nlohmann::json>& answer) { pages_->advance(answer); }
-
-void CourseListScreen::getArray(const std::optional<ql::RecordList>& items) {
-    delete waiting_;
-    ql::NetworkActivity::off();
-    list_->setFooterLoading(false);
-    list_->dismissReload();
-    const auto courses = items ? ql::recordsOf<ql::Lesson>(*items) : std::vector<ql::Lesson>{};
+void CourseListScreen::addPage(const ql::RecordList& records) {
+    const auto courses = ql::recordsOf<ql::Lesson>(records);
     model_->append(courses);
-    if (model_->rowCount() == 0 && !empty_) empty_ = makeCentreLabel(this, QStringLiteral("当前条件检索结果为空"));
     QStringList pictures;
     for (const auto& course : courses) pictures << CourseRow::pictureUrl(course);
     ImageLoader::prefetch(this, pictures, [this] { list_->viewport()->update(); });
-    list_->checkLastRow();
-}
-
-void CourseListScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    delete waiting_;
-    ql::NetworkActivity::off();
-    list_->setFooterLoading(false);
-    if (model_->rowCount() > 0) {
-        // The rows stay; reaching the end again asks again.
-        OverlayNotice::show(window(), QStringLiteral("数据请求失败,请稍后重试"), 1.0);
-        return;
-    }
-    list_->offerReload([this] {
-        waiting_ = new WaitingView(this);
-        send();
-    });
-}
-
-void CourseListScreen::lastRowShown() {
-    if (pages_->isLoading() || list_->reloadButton() || waiting_) return;
-    if (pages_->page() < 2) return list_->setFooterLoading(false);
-    list_->setFooterLoading(true);
-    send();
 }
 
 void CourseListScreen::openCourseAt(int row) {
