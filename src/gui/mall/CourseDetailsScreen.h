@@ -6,6 +6,7 @@
 #include "api/AnswerReceiver.h"
 #include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@ namespace qlgui {
 
 class CourseDetailsHeader;
 class PictureButton;
-class ReloadButton;
 class SegmentedControl;
 class WebView;
 

@@ -9,9 +9,8 @@
 #include "kit/VectorListModel.h"
 #include "mall/StoredCourses.h"
 
+#include <QLabel>
 #include <QPointer>
-
-class QLabel;
 
 namespace qlgui {
 
