@@ -19,15 +19,12 @@ void StruckThroughLabel::setPrice(const QString& text) {
     resize(text.isEmpty() ? QSize(0, 0) : QSize(metrics.horizontalAdvance(text), metrics.height()));
 }
 
-void StruckThroughLabel::setLineShortfall(int points) {
-    shortfall_ = points;
-    update();
-}
-
 QLineF StruckThroughLabel::strikeLine() const {
     if (text().isEmpty()) return {};
     const qreal y = height() / 2.0;
-    return {0, y, qMax<qreal>(0, QFontMetrics(font()).horizontalAdvance(text()) - shortfall_), y};
+    int end = static_cast<int>(text().size());
+    while (end > 0 && text().at(end - 1).isSpace()) --end;
+    return {0, y, static_cast<qreal>(QFontMetrics(font()).horizontalAdvance(text().left(end))), y};
 }
 
 void StruckThroughLabel::paintEvent(QPaintEvent* event) {

@@ -45,9 +45,9 @@ CourseDetailsHeader::Prices CourseDetailsHeader::pricesOf(const ql::CourseDetail
 
 CourseDetailsHeader::CourseDetailsHeader(const ql::CourseDetails& course, QWidget* parent)
     : QWidget(parent), picture_(Pictures::pixmap("default_class_img.png")) {
-    number_ = label(this, {160, 4, 150, 16}, Style::font(12), Style::grey());
+    number_ = label(this, {160, 2, 150, 15}, Style::font(12), Style::grey());
     number_->setText(text(course.NetclassId));
-    title_ = label(this, {160, 20, 152, 36}, Style::font(14, true), Qt::black);
+    title_ = label(this, {160, 17, 152, 40}, Style::font(14, true), Qt::black);
     title_->setWordWrap(true);
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title_->setText(text(course.Title));
