@@ -19,6 +19,9 @@
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/StackedPanels.h"
+#include "mall/MallScreen.h"
+#include "mall/RegionPanel.h"
+#include "mall/SubjectPanel.h"
 #include "kit/QtMainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -276,27 +279,44 @@ TEST_F(MainFrameTest, MallPanelsFollowTheCatalogueChoices) {
     auto* panels = main()->mallPanels();
     ASSERT_TRUE(panels);
     EXPECT_EQ(panels->visiblePanelCount(), 1);
+    auto* categories = qobject_cast<MallScreen*>(panels->panels().value(0));
+    ASSERT_TRUE(categories);
+    ASSERT_GE(categories->rows().size(), 2u);
+    EXPECT_EQ(categories->rows()[0].fullName, "国考");
 
     center.post("Push_left", nullptr, {{"tag", "short"}});  // too short: ignored
-    EXPECT_FALSE(main()->secondPanel());
-    center.post("Push_left", nullptr, {{"tag", "2_nd_QLCourseCate_01_1"}});
-    QPointer<QWidget> second = main()->secondPanel();
-    ASSERT_TRUE(second);
+    center.post("Push_left", nullptr, {{"tag", "3_nd_QLCourseCate_01_1"}});  // not a level-2 tag
+    EXPECT_FALSE(main()->regionPanel());
+    categories->chooseRow(0);  // 国考
+    QPointer<RegionPanel> regions = main()->regionPanel();
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(regions->table(), "QLCourseCate_01");
+    EXPECT_EQ(regions->categoryId(), "1");
+    ASSERT_FALSE(regions->rows().empty());
+    EXPECT_EQ(regions->rows()[0].fullName, "全国");
     EXPECT_EQ(panels->visiblePanelCount(), 2);
-    center.post("Push_left_3nd", nullptr, {{"tag", "3_nd"}, {"CategoryId", "1"}, {"C_or_P_id", "100"}});
-    ASSERT_TRUE(main()->thirdPanel());
+    regions->chooseRow(0);  // 全国
+    QPointer<SubjectPanel> subjects = main()->subjectPanel();
+    ASSERT_TRUE(subjects);
     EXPECT_EQ(panels->visiblePanelCount(), 3);
-    EXPECT_EQ(main()->thirdPanel()->property("C_or_P_id").toString(), "100");
+    EXPECT_EQ(subjects->categoryId(), "1");
+    EXPECT_EQ(subjects->regionId(), "100");
 
-    // A second category reuses the level-2 panel and puts the subject panel away.
-    center.post("Push_left", nullptr, {{"tag", "2_nd_QLCourseCate_02_2"}});
-    EXPECT_EQ(main()->secondPanel(), second);
-    EXPECT_EQ(second->property("nextTable").toString(), "QLCourseCate_02");
-    EXPECT_EQ(second->property("CategoryId").toString(), "2");
+    // A second category refills the same region panel and puts the subject panel away; a
+    // region of it brings the same subject panel back.
+    categories->chooseRow(1);  // 省考
+    EXPECT_EQ(main()->regionPanel(), regions);
+    EXPECT_EQ(regions->table(), "QLCourseCate_02");
+    EXPECT_EQ(regions->categoryId(), "2");
+    EXPECT_EQ(regions->rows()[0].fullName, "北京");
     EXPECT_EQ(panels->visiblePanelCount(), 2);
     center.post("Push_left_3nd", nullptr, {{"tag", "3_nd"}, {"CategoryId", "2"}, {"C_or_P_id", "32"}});
+    EXPECT_EQ(main()->subjectPanel(), subjects);
     EXPECT_EQ(panels->visiblePanelCount(), 3);
-    EXPECT_EQ(main()->thirdPanel()->property("C_or_P_id").toString(), "32");
+    EXPECT_EQ(subjects->regionId(), "32");
+    // A category whose table is missing lists nothing.
+    center.post("Push_left", nullptr, {{"tag", "2_nd_QLCourseCate_99_9"}});
+    EXPECT_TRUE(regions->rows().empty());
 }
 
 TEST_F(MainFrameTest, PaymentDoneAndLessonPlayerBars) {
@@ -327,6 +347,12 @@ TEST_F(MainFrameTest, PaymentDoneAndLessonPlayerBars) {
 }
 
 TEST(MainFramePanels, TagSplitting) {
+    ql::CatalogueEntry category{1, "测试", "test", "ABCDEFGHIJKLMNO", "12"};
+    EXPECT_EQ(MallScreen::panelTag(category), "2_nd_ABCDEFGHIJKLMNO_12");
+    auto made = MainFrame::splitPanelTag(MallScreen::panelTag(category));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->table, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(made->categoryId, "12");
     auto tag = MainFrame::splitPanelTag("2_nd_QLCourseCate_02_2");
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->prefix, "2_nd");

@@ -1,5 +1,6 @@
 #include "api/Endpoints.h"
 
+#include "api/FreeText.h"
 #include "api/Records.h"
 #include "platform/AppConfig.h"
 #include "protocol/Envelope.h"
@@ -85,7 +86,7 @@ std::string classificationSearchParams(std::string_view categoryId, std::string_
     return cat({"CategoryId=", categoryId, "&ProvinceId=", provinceId, "&SubjectName=", subjectName});
 }
 
-std::string keywordSearchParams(std::string_view keyword) { return cat({"keyword=", keyword}); }
+std::string keywordSearchParams(std::string_view keyword) { return cat({"keyword=", freeText(keyword)}); }
 
 std::string classDetailsParams(std::string_view netclassId) { return cat({"NetclassId=", netclassId}); }
 

@@ -40,6 +40,7 @@ std::string consultParams(std::string_view typeId);
 std::string consultArticleParams(std::string_view consultid, std::string_view typeId);
 std::string classificationSearchParams(std::string_view categoryId, std::string_view provinceId,
                                        std::string_view subjectName);
+// The keyword goes as free text: "&" and "=" in their full-width forms (FreeText.h).
 std::string keywordSearchParams(std::string_view keyword);
 std::string classDetailsParams(std::string_view netclassId);
 std::string orderParams(std::string_view trueUserid);

@@ -17,6 +17,10 @@
 #include "kit/StackedPanels.h"
 #include "kit/Style.h"
 #include "kit/TabFrame.h"
+#include "mall/CourseSearchScreen.h"
+#include "mall/MallScreen.h"
+#include "mall/RegionPanel.h"
+#include "mall/SubjectPanel.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsHomeScreen.h"
 #include "platform/NetworkActivity.h"
@@ -82,9 +86,7 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
             panels_ = new StackedPanels();
             panels_->setLeftInset(110);
             panels_->setLargeLeftInset(320);
-            auto* root = new QWidget();
-            root->setObjectName("mallCategoryPanel");
-            panels_->pushPanel(root, false);
+            panels_->pushPanel(new MallScreen(), false);
             section = panels_;
         } else if (i == 1) {
             openCourses_ = new OpenCoursesScreen();
@@ -236,7 +238,7 @@ void MainFrame::downloadForOffline() {
 }
 
 void MainFrame::openSearch() {
-    if (makeSearchScreen && navigationStack()) navigationStack()->push(makeSearchScreen(), true);
+    if (auto* stack = navigationStack()) stack->push(new CourseSearchScreen(), true);
 }
 
 void MainFrame::openSettings() {
@@ -313,39 +315,31 @@ std::optional<MainFrame::PanelTag> MainFrame::splitPanelTag(const std::string& t
 void MainFrame::showSecondPanel(const ql::Notification& n) {
     auto tag = splitPanelTag(n.userInfo.value("tag", std::string()));
     if (!tag) return;
-    const QString table = QString::fromStdString(tag->table), category = QString::fromStdString(tag->categoryId);
-    if (secondPanel_) {
-        secondPanel_->setProperty("nextTable", table);
-        secondPanel_->setProperty("CategoryId", category);
-        if (researchSecondPanel) researchSecondPanel(secondPanel_);
+    if (regionPanel_) {
+        regionPanel_->showCategory(tag->table, tag->categoryId);
         // Another category: its regions come forward, and a subject panel of the old one goes.
         if (panels_->visiblePanelCount() > 2) panels_->collapse(panels_->visiblePanelCount() - 2, true);
         else if (panels_->visiblePanelCount() < 2) panels_->expand(2 - panels_->visiblePanelCount(), true);
         return;
     }
     if (tag->prefix != "2_nd") return;
-    secondPanel_ = makeSecondPanel ? makeSecondPanel() : new QWidget();
-    secondPanel_->setObjectName("mallRegionPanel");
-    secondPanel_->setProperty("nextTable", table);
-    secondPanel_->setProperty("CategoryId", category);
-    panels_->pushPanel(secondPanel_, true);
+    regionPanel_ = new RegionPanel();
+    regionPanel_->showCategory(tag->table, tag->categoryId);
+    panels_->pushPanel(regionPanel_, true);
 }
 
 void MainFrame::showThirdPanel(const ql::Notification& n) {
-    const QString category = QString::fromStdString(n.userInfo.value("CategoryId", std::string()));
-    const QString region = QString::fromStdString(n.userInfo.value("C_or_P_id", std::string()));
-    if (thirdPanel_) {
-        thirdPanel_->setProperty("CategoryId", category);
-        thirdPanel_->setProperty("C_or_P_id", region);
+    const std::string category = n.userInfo.value("CategoryId", std::string());
+    const std::string region = n.userInfo.value("C_or_P_id", std::string());
+    if (subjectPanel_) {
+        subjectPanel_->showRegion(category, region);
         if (panels_->visiblePanelCount() < 3) panels_->expand(3 - panels_->visiblePanelCount(), true);
         return;
     }
-    if (n.userInfo.value("tag", std::string()) != "3_nd" || !secondPanel_) return;
-    thirdPanel_ = makeThirdPanel ? makeThirdPanel() : new QWidget();
-    thirdPanel_->setObjectName("mallSubjectPanel");
-    thirdPanel_->setProperty("CategoryId", category);
-    thirdPanel_->setProperty("C_or_P_id", region);
-    panels_->pushPanel(thirdPanel_, true);
+    if (n.userInfo.value("tag", std::string()) != "3_nd" || !regionPanel_) return;
+    subjectPanel_ = new SubjectPanel();
+    subjectPanel_->showRegion(category, region);
+    panels_->pushPanel(subjectPanel_, true);
 }
 
 void MainFrame::playDone(const ql::Notification& n) {

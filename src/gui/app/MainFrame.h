@@ -12,7 +12,6 @@
 #include "platform/HttpTransport.h"
 #include "platform/NotificationCenter.h"
 
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -27,6 +26,8 @@ class CourseKindBar;
 class MyCoursesScreen;
 class OpenCoursesScreen;
 class PictureButton;
+class RegionPanel;
+class SubjectPanel;
 class StackedPanels;
 class TabFrame;
 class NewsHomeScreen;
@@ -72,24 +73,17 @@ public:
     MyCoursesScreen* myCourses() const { return myCourses_; }
     bool isDimmed() const;
 
-    // Hooks for the screens that later work adds: the course search and the settings screen,
-    // and the mall's panels.
-    std::function<Screen*()> makeSearchScreen;
+    // The settings screen, which later work adds.
     std::function<Screen*()> makeSettingsScreen;
-    // The mall's level-2 and level-3 panels: made by the mall once (an empty panel until then),
-    // then reconfigured through the panel's properties "nextTable"/"CategoryId" (level 2, which
-    // re-reads its rows in `researchSecondPanel`) and "CategoryId"/"C_or_P_id" (level 3).
-    std::function<QWidget*()> makeSecondPanel;
-    std::function<QWidget*()> makeThirdPanel;
-    std::function<void(QWidget* panel)> researchSecondPanel;
+    // The mall: the stacked panels, and the region and subject panels once a choice made them.
     StackedPanels* mallPanels() const { return panels_; }
 
     // Buy now and checkout: the order form for `courses`, the first one leading. The orders
     // work fills `openOrderForm`; until then the user is told the orders are not open yet.
     std::function<void(const std::vector<ql::CourseDetails>& courses)> openOrderForm;
     void orderCourses(const std::vector<ql::CourseDetails>& courses);
-    QWidget* secondPanel() const { return secondPanel_; }
-    QWidget* thirdPanel() const { return thirdPanel_; }
+    RegionPanel* regionPanel() const { return regionPanel_; }
+    SubjectPanel* subjectPanel() const { return subjectPanel_; }
 
     // The mall's level-1 tag "2_nd_<15-character table>_<category id>": table and category id,
     // or nothing when the tag is too short or not a level-2 tag.
@@ -124,7 +118,8 @@ private:
     PictureButton* settingsButton_ = nullptr;
     QWidget* mask_ = nullptr;
     StackedPanels* panels_ = nullptr;
-    QPointer<QWidget> secondPanel_, thirdPanel_;
+    RegionPanel* regionPanel_ = nullptr;
+    SubjectPanel* subjectPanel_ = nullptr;
     std::vector<std::string> columns_, otherColumns_;
     std::shared_ptr<ql::ApiRequest> accountRequest_;
     ql::HttpCallPtr versionCall_;

@@ -23,14 +23,21 @@
 #include "kit/OverlayNotice.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/ImageLoader.h"
+#include "kit/SearchBar.h"
+#include "kit/StackedPanels.h"
 #include "kit/ListView.h"
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
 #include "kit/WebView.h"
 #include "mall/CartScreen.h"
 #include "mall/CourseDetailsScreen.h"
+#include "mall/CourseListScreen.h"
+#include "mall/CourseSearchScreen.h"
 #include "mall/FavouritesScreen.h"
+#include "mall/MallScreen.h"
+#include "mall/RegionPanel.h"
 #include "mall/StoredCourses.h"
+#include "mall/SubjectPanel.h"
 #include "news/NewsListScreen.h"
 #include "news/ArticleScreen.h"
 #include "news/NewsHomeScreen.h"
@@ -194,6 +201,33 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     return ok;
 }
 
+// The mall: the three catalogue panels open, the course list of a choice, and the search box
+// with a keyword typed.
+bool mallTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
+    bool ok = true;
+    main.showMall();
+    auto* categories = qobject_cast<MallScreen*>(main.mallPanels()->panels().value(0));
+    if (!categories || categories->rows().size() < 2) return false;
+    categories->chooseRow(1);  // 省考 · 北京
+    main.regionPanel()->chooseRow(0);
+    ok &= save(window, dir, "MallScreen");
+
+    categories->chooseRow(0);  // 国考 · 全国 · 全部
+    main.regionPanel()->chooseRow(0);
+    main.subjectPanel()->chooseRow(0);
+    auto* list = qobject_cast<CourseListScreen*>(stack.topScreen());
+    settleUntil([&] { return list && !list->courses().empty() && ImageLoader::pendingCount() == 0; });
+    ok &= save(window, dir, "CourseListScreen");
+    stack.popToRoot(false);
+
+    main.openSearch();
+    if (auto* search = qobject_cast<CourseSearchScreen*>(stack.topScreen())) search->searchBar()->setText("申论");
+    ok &= save(window, dir, "CourseSearchScreen");
+    stack.popToRoot(false);
+    main.showNews();
+    return ok;
+}
+
 // Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
 // tour finds their downloads under way.
 void slowDownloads(const std::string& path, int bytesPerSec) {
@@ -271,7 +305,7 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
 
 // The mall's course details (a discounted course with its picture and first page), and the
 // cart and the favourites holding courses the tour looked at.
-bool mallTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+bool detailsCartTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     ql::Preferences::standard().setObject("userid", "kaoshi2026");
     bool ok = true;
     auto open = [&](const char* number) {
@@ -367,7 +401,8 @@ int run(const QString& path) {
     ok &= coursesTour(window, *main, *app.navigationStack(), dir);
     ok &= myCoursesTour(window, *main, *app.navigationStack(), dir);
     ok &= downloadsTour(window, *app.navigationStack(), dir);
-    ok &= mallTour(window, *app.navigationStack(), dir);
+    ok &= mallTour(window, *main, *app.navigationStack(), dir);
+    ok &= detailsCartTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

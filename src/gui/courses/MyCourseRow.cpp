@@ -1,6 +1,5 @@
 #include "courses/MyCourseRow.h"
 
-#include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
 #include "kit/RowPainting.h"
 #include "kit/Style.h"
@@ -35,16 +34,7 @@ void MyCourseRow::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
     p->setRenderHint(QPainter::Antialiasing);
     p->drawPixmap(row, Pictures::pixmap("list_bg.png"));
 
-    // The picture in its white frame (3.5 wide) over a faint shadow one point lower.
-    const QRectF frame(row.left() + 8, row.top() + 8, 76, 57);
-    p->setPen(Qt::NoPen);
-    p->setBrush(QColor(0, 0, 0, 51));
-    p->drawRoundedRect(frame.translated(0, 1), 1, 1);
-    p->setBrush(Qt::white);
-    p->drawRect(frame);
-    QPixmap picture = ImageLoader::cached(text(course.classImageUrl));
-    if (picture.isNull()) picture = Pictures::pixmap("default_class_img.png");
-    p->drawPixmap(frame.adjusted(3.5, 3.5, -3.5, -3.5), picture, picture.rect());
+    RowPainting::drawFramedPicture(p, QRectF(row.left() + 8, row.top() + 8, 76, 57), text(course.classImageUrl));
 
     const int textLeft = row.left() + 94;
     const QRect title(textLeft, row.top() + 6, row.right() - textLeft - 8, 40);

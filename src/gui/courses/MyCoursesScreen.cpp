@@ -96,15 +96,9 @@ void MyCoursesScreen::attachPullToRefresh() {
 }
 
 void MyCoursesScreen::fetchPictures() {
-    ImageLoadOptions retry;
-    retry.retryFailed = true;
-    for (const auto& course : model_->items()) {
-        const QString url = QString::fromStdString(ql::textOf(course.classImageUrl));
-        if (url.isEmpty() || !ImageLoader::cached(url).isNull()) continue;
-        ImageLoader::load(this, url, [this](const QPixmap& picture) {
-            if (!picture.isNull()) list_->viewport()->update();
-        }, retry);
-    }
+    QStringList urls;
+    for (const auto& course : model_->items()) urls << QString::fromStdString(ql::textOf(course.classImageUrl));
+    ImageLoader::prefetch(this, urls, [this] { list_->viewport()->update(); });
 }
 
 void MyCoursesScreen::openCourseAt(int row) {

@@ -110,6 +110,15 @@ void ImageLoader::load(QLabel* target, const QString& url, const QString& placeh
     }, options);
 }
 
+void ImageLoader::prefetch(QObject* context, const QStringList& urls, std::function<void()> arrived) {
+    for (const QString& url : urls) {
+        if (url.isEmpty() || !cached(url).isNull()) continue;
+        load(context, url, [arrived](const QPixmap& picture) {
+            if (!picture.isNull() && arrived) arrived();
+        }, {.retryFailed = true});
+    }
+}
+
 void ImageLoader::load(QObject* context, const QString& url, Callback done, Options options) {
     if (!context || !done) return;
     auto& s = state();

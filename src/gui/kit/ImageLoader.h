@@ -10,6 +10,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,11 @@ public:
     // `context` is destroyed (a null context means no call at all). Pictures held in memory and
     // addresses known to fail are answered at once, before load() returns.
     static void load(QObject* context, const QString& url, Callback done, Options options = {});
+
+    // Loads the pictures of a list's rows that are not held yet, asking again for any that failed
+    // before (the list's data is new); `arrived` runs after each picture that came, so the list
+    // can redraw. Empty addresses are skipped.
+    static void prefetch(QObject* context, const QStringList& urls, std::function<void()> arrived);
 
     // The picture when it is held in memory, else a null pixmap. Asks nobody.
     static QPixmap cached(const QString& url);

@@ -1,5 +1,6 @@
 #include "kit/RowPainting.h"
 
+#include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,20 @@ void drawDottedLine(QPainter* p, int left, int bottom, int width) {
     if (line.isNull()) return;
     const int h = qMax(1, qRound(line.height() / line.devicePixelRatio()));
     p->drawPixmap(QRect(left, bottom - h, width, h), line);
+}
+
+void drawFramedPicture(QPainter* p, const QRectF& frame, const QString& url) {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0, 0, 0, 51));
+    p->drawRoundedRect(frame.translated(0, 1), 1, 1);
+    p->setBrush(Qt::white);
+    p->drawRect(frame);
+    QPixmap picture = ImageLoader::cached(url);
+    if (picture.isNull()) picture = Pictures::pixmap("default_class_img.png");
+    p->drawPixmap(frame.adjusted(3.5, 3.5, -3.5, -3.5), picture, picture.rect());
+    p->restore();
 }
 
 void drawChevron(QPainter* p, const QRect& row) {

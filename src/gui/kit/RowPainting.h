@@ -18,6 +18,10 @@ QString twoLineTitle(const QString& title, int width, const QFont& font);
 // The dotted line "dottedline_320.png", `width` wide from `left`, its bottom on `bottom`.
 void drawDottedLine(QPainter* painter, int left, int bottom, int width);
 
+// A course picture in its white frame (3.5 points) over a faint shadow one point lower: the
+// picture at `url` once the image loader holds it, "default_class_img.png" until then.
+void drawFramedPicture(QPainter* painter, const QRectF& frame, const QString& url);
+
 // The grey chevron at the right end of `row`, vertically centred.
 void drawChevron(QPainter* painter, const QRect& row);
 

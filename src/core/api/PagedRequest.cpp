@@ -1,18 +1,18 @@
-#include "courses/LessonListPages.h"
+#include "api/PagedRequest.h"
 
 #include "platform/NetworkActivity.h"
 
 namespace ql {
 
-void LessonListPages::send(AnswerReceiver* receiver) {
+void PagedRequest::send(AnswerReceiver* receiver) {
     cancel();
     request_ = ApiRequest::create();
     request_->setDelegate(receiver);
     NetworkActivity::on();
-    request_->getUrl(Endpoints::apiUrl(Host::Main, "lessonlist.php", params()));
+    request_->getUrl(Endpoints::apiUrl(host_, file_, params()));
 }
 
-void LessonListPages::cancel() {
+void PagedRequest::cancel() {
     if (request_) request_->cancel();
 }
 

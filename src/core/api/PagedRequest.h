@@ -1,0 +1,47 @@
+#pragma once
+// The pages of one list on the service, asked for one after another. The screen's parameter
+// string is made from the page part, which starts empty; an answer that says more follow appends
+// "&page=N" to the page part (see Pager).
+
+#include "api/AnswerReceiver.h"
+#include "api/ApiRequest.h"
+#include "api/Endpoints.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ql {
+
+class PagedRequest {
+public:
+    // Builds the whole parameter string from the page part.
+    using Params = std::function<std::string(const std::string& pagePart)>;
+
+    PagedRequest(Host host, std::string file, Params params)
+        : host_(host), file_(std::move(file)), params_(std::move(params)) {}
+    ~PagedRequest() { cancel(); }
+    PagedRequest(const PagedRequest&) = delete;
+    PagedRequest& operator=(const PagedRequest&) = delete;
+
+    const std::string& file() const { return file_; }
+    // The parameter string of the next request, and the page it asks for.
+    std::string params() const { return params_(pager_.params()); }
+    int page() const { return pager_.page(); }
+    bool isLoading() const { return request_ && request_->isLoading(); }
+
+    // Asks for the next page (again, after a failure); `receiver` gets the answer.
+    void send(AnswerReceiver* receiver);
+    void cancel();
+    // The whole answer came: the page part moves on, or back to the first page.
+    void advance(const std::optional<nlohmann::json>& answer) { pager_.advance(answer.value_or(nlohmann::json())); }
+
+private:
+    Host host_;
+    std::string file_;
+    Params params_;
+    Pager pager_;
+    std::shared_ptr<ApiRequest> request_;
+};
+
+}  // namespace ql
