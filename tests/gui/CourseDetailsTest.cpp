@@ -20,6 +20,7 @@
 #include "mall/CourseDetailsScreen.h"
 #include "mall/CourseRating.h"
 #include "mall/StoredCourses.h"
+#include "orders/OrderFormScreen.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
@@ -209,7 +210,11 @@ TEST_F(CourseDetailsTest, BuyNowOrdersTheOneCourseAndTheHotlineDials) {
     logIn();
     auto* screen = open("10001");
     screen->buyNow();
-    EXPECT_EQ(notice(), "订单功能即将开放");
+    auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->draft().courses.size(), 1u);
+    EXPECT_EQ(ql::textOf(form->draft().courses[0].NetclassId), "10001");
+    stack()->pop(false);
 
     std::vector<ql::CourseDetails> ordered;
     app->mainFrame()->openOrderForm = [&](const std::vector<ql::CourseDetails>& courses) { ordered = courses; };

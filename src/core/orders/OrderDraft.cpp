@@ -25,6 +25,10 @@ AccountInfo AccountInfo::fromRecord(const Lesson& account) {
             field(account.classPingFen), field(account.classTeacherName), field(account.classImg)};
 }
 
+PersonInfo PersonInfo::of(const AccountInfo& account) {
+    return {text(account.name), text(account.address), text(account.zipCode), text(account.mobile)};
+}
+
 std::string PersonInfo::displayText() const {
     return "姓名：" + name + "\n详细地址：" + address + "\n邮编：" + zipCode + "\n手机号：" + mobile;
 }

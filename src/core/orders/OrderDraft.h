@@ -21,10 +21,16 @@ struct AccountInfo {
     static AccountInfo fromRecord(const Lesson& account);
 };
 
+
+
 // The person data as typed on the person-info screen (name, address, zip code and mobile are
 // required there; telephone and e-mail are not sent).
 struct PersonInfo {
     std::string name, address, zipCode, mobile;
+    // The person data of an account; absent fields are empty.
+    static PersonInfo of(const AccountInfo& account);
+    // Everything an order needs is there.
+    bool complete() const { return !name.empty() && !address.empty() && !zipCode.empty() && !mobile.empty(); }
     // "姓名：…\n详细地址：…\n邮编：…\n手机号：…"
     std::string displayText() const;
 };

@@ -23,6 +23,7 @@ FormField::FormField(const QString& label, const QString& placeholder, const QSt
 void FormField::resizeEvent(QResizeEvent*) { edit_->setGeometry(margin_, 0, width() - margin_ - 8, height()); }
 
 void FormField::paintEvent(QPaintEvent*) {
+    if (background_.isEmpty()) return;  // the row stands on what its screen draws
     QPainter p(this);
     p.drawPixmap(rect(), Pictures::pixmap(background_));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One row of the login and registration forms: a background picture, a label in the blank left
-// margin and a borderless text field over the rest.
+// One row of the login and registration forms: a background picture (or none), a label in the
+// blank left margin and a borderless text field over the rest.
 
 #include <QLineEdit>
 #include <QWidget>

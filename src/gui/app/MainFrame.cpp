@@ -23,6 +23,7 @@
 #include "mall/SubjectPanel.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsHomeScreen.h"
+#include "orders/OrderFormScreen.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
@@ -56,6 +57,9 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     auto& center = ql::NotificationCenter::defaultCenter();
     // 1.
     observers_.push_back(center.addObserver("QLPayNDoneotification", [this](const ql::Notification&) { payDone(); }));
+    openOrderForm = [this](const std::vector<ql::CourseDetails>& courses) {
+        if (auto* stack = navigationStack()) stack->push(new OrderFormScreen(courses), true);
+    };
     // 2. The database opens once for the process; the downloads of the logged-in user come back.
     ql::LocalDatabase::getSharedDatabase();
     ql::Account::restoreDownloads();

@@ -78,8 +78,8 @@ public:
     // The mall: the stacked panels, and the region and subject panels once a choice made them.
     StackedPanels* mallPanels() const { return panels_; }
 
-    // Buy now and checkout: the order form for `courses`, the first one leading. The orders
-    // work fills `openOrderForm`; until then the user is told the orders are not open yet.
+    // Buy now and checkout: the order form for `courses`, the first one leading, pushed by
+    // `openOrderForm` (which tests may replace); without it the user is told orders are not open.
     std::function<void(const std::vector<ql::CourseDetails>& courses)> openOrderForm;
     void orderCourses(const std::vector<ql::CourseDetails>& courses);
     RegionPanel* regionPanel() const { return regionPanel_; }

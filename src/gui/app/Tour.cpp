@@ -41,6 +41,9 @@
 #include "news/NewsListScreen.h"
 #include "news/ArticleScreen.h"
 #include "news/NewsHomeScreen.h"
+#include "orders/OrderDetailsScreen.h"
+#include "orders/OrderFormScreen.h"
+#include "orders/OrderListScreen.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -340,6 +343,47 @@ bool detailsCartTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     return ok;
 }
 
+// The orders of the demo account: the form for two courses bought at once with the account's
+// person data and the campaign, its person-info screen, the unpaid orders and one's details.
+bool ordersTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "20261");
+    std::vector<ql::CourseDetails> courses;
+    for (const char* number : {"10001", "10004"}) {
+        auto* details = new CourseDetailsScreen(number);
+        stack.push(details, false);
+        settleUntil([&] { return details->course() || details->reloadButton(); }, 10000);
+        if (details->course()) courses.push_back(*details->course());
+        stack.pop(false);
+    }
+    if (courses.size() < 2) {
+        std::fprintf(stderr, "qinglan: the tour found no courses to order\n");
+        return false;
+    }
+    bool ok = true;
+    main.orderCourses(courses);
+    auto* form = qobject_cast<OrderFormScreen*>(stack.topScreen());
+    settleUntil([&] { return form && form->submitBar() && form->draft().account; }, 10000);
+    if (!form || !form->submitBar()) return false;
+    ok &= save(window, dir, "OrderFormScreen");
+    form->openPersonInfo();
+    ok &= save(window, dir, "PersonInfoScreen");
+    stack.popToRoot(false);
+
+    auto* list = new OrderListScreen();
+    stack.push(list, false);
+    settleUntil([&] { return !list->isLoading(); }, 10000);
+    ok &= save(window, dir, "OrderListScreen");
+    list->openOrderAt(0);
+    auto* details = qobject_cast<OrderDetailsScreen*>(stack.topScreen());
+    settleUntil([&] { return details && details->order(); }, 10000);
+    ok &= save(window, dir, "OrderDetailsScreen");
+    stack.popToRoot(false);
+    ql::LoginState::reset();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -403,6 +447,7 @@ int run(const QString& path) {
     ok &= downloadsTour(window, *app.navigationStack(), dir);
     ok &= mallTour(window, *main, *app.navigationStack(), dir);
     ok &= detailsCartTour(window, *app.navigationStack(), dir);
+    ok &= ordersTour(window, *main, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

@@ -129,7 +129,13 @@ void GroupedList::setSections(std::vector<Section> sections) {
         if (s + 1 < sections_.size()) column->addSpacing(kMargin);
     }
     column->addStretch(1);
-    setWidget(content);  // the former content goes
+    // The former rows go once control is back in the event loop: the list is often rebuilt from
+    // a tap on one of them, or from a switch of theirs.
+    if (QWidget* former = takeWidget()) {
+        former->hide();
+        former->deleteLater();
+    }
+    setWidget(content);
     content_ = content;
     verticalScrollBar()->setValue(scrolled);
 }

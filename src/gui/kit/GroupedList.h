@@ -35,6 +35,15 @@ public:
         QWidget* accessory = nullptr;  // a widget at the right end, taken over by the list
         QFont titleFont;            // default: the system font 15 (bold 15 for a header)
         std::function<void()> tapped;
+
+        // A section's caption row.
+        static Row headerRow(const QString& caption, int height) {
+            Row row;
+            row.title = caption;
+            row.header = true;
+            row.height = height;
+            return row;
+        }
     };
     using Section = std::vector<Row>;
 

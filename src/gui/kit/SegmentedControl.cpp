@@ -9,7 +9,7 @@
 namespace qlgui {
 
 SegmentedControl::SegmentedControl(QList<Segment> segments, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)) {
+    : QWidget(parent), segments_(std::move(segments)), otherTitle_(Style::darkGrey()) {
     setFont(Style::font(13, true));
     setCursor(Qt::PointingHandCursor);
 }
@@ -21,6 +21,12 @@ void SegmentedControl::setSelectedIndex(int index) {
     emit selectedChanged(index);
 }
 
+void SegmentedControl::setTitleColours(const QColor& selected, const QColor& other) {
+    selectedTitle_ = selected;
+    otherTitle_ = other;
+    update();
+}
+
 QRect SegmentedControl::segmentRect(int index) const {
     if (count() == 0) return {};
     const int left = width() * index / count(), right = width() * (index + 1) / count();
@@ -29,7 +35,11 @@ QRect SegmentedControl::segmentRect(int index) const {
 
 void SegmentedControl::mousePressEvent(QMouseEvent* event) {
     for (int i = 0; i < count(); ++i)
-        if (segmentRect(i).contains(event->position().toPoint())) return setSelectedIndex(i);
+        if (segmentRect(i).contains(event->position().toPoint())) {
+            setSelectedIndex(i);
+            emit touched(i);
+            return;
+        }
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*) {
@@ -43,7 +53,9 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     for (int i = 0; i < count(); ++i) {
         const QRect r = segmentRect(i);
         const bool selected = i == selected_;
-        if (selected) p.fillRect(r, Style::navBarFallback());
+        const QString& picture = selected ? segments_[i].selectedPicture : segments_[i].picture;
+        if (!picture.isEmpty()) p.drawPixmap(r, Pictures::pixmap(picture));
+        else if (selected) p.fillRect(r, Style::navBarFallback());
         if (i > 0) {
             p.setPen(Style::lightGrey().darker(115));
             p.drawLine(r.topLeft(), r.bottomLeft());
@@ -57,7 +69,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
             p.drawPixmap(QRect(x, r.center().y() - 8, 16, 16), icon);
             x += iconWidth;
         }
-        p.setPen(selected ? QColor(Qt::white) : Style::darkGrey());
+        p.setPen(selected ? selectedTitle_ : otherTitle_);
         p.setFont(font());
         p.drawText(QRect(x, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, segments_[i].text);
     }

@@ -40,6 +40,8 @@ public:
     static QColor dimming() { return QColor(0, 0, 0, 102); }
     // Background of overlay notices.
     static QColor noticeBackground() { return QColor(0, 0, 0, 204); }
+    // An on/off switch that is on.
+    static QColor switchOn() { return QColor(76, 217, 100); }
     // Progress bars: the part done over the whole track.
     static QColor progressFill() { return QColor(0, 122, 255); }
     static QColor progressTrack() { return QColor(200, 200, 200); }

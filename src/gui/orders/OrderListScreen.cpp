@@ -1,0 +1,182 @@
+#include "orders/OrderListScreen.h"
+
+#include "api/Endpoints.h"
+#include "kit/CentreLabel.h"
+#include "kit/GroupedList.h"
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/SegmentedControl.h"
+#include "kit/Style.h"
+#include "kit/WaitingView.h"
+#include "orders/OrderDetailsScreen.h"
+#include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+#include "protocol/LoginState.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace qlgui {
+
+OrderListScreen::OrderListScreen(QWidget* parent)
+    : NavBarScreen(QStringLiteral("我的订单"), QString(), std::nullopt, parent),
+      params_(ql::orderListParams(ql::Preferences::standard().stringForKey("True_userid"), std::nullopt)),
+      switch_(new SegmentedControl({{QStringLiteral("未支付"), {}, "button_qq_01.png", "button_order_ss_01.png"},
+                                    {QStringLiteral("已支付"), {}, "button_qq_02.png", "button_order_ss_02.png"}},
+                                   this)),
+      list_(new GroupedList(this)) {
+    setObjectName("OrderListScreen");
+    setPageName(QStringLiteral("订单列表"));
+    switch_->setFont(Style::font(13));
+    switch_->setTitleColours(Qt::black, Style::grey());
+    // The switch tells whoever lists orders for it; a touch on the chosen half loads it again.
+    connect(switch_, &SegmentedControl::touched, this, [this](int index) {
+        ql::Notification n;
+        n.name = kSwitchNotification;
+        n.object = switch_;
+        n.objectText = std::to_string(index);
+        ql::NotificationCenter::defaultCenter().post(n);
+    });
+    switchObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
+        kSwitchNotification, [this](const ql::Notification& n) { chooseKind(std::atoi(n.objectText.c_str())); }, switch_);
+    list_->hide();
+    showWaiting();
+    send();
+}
+
+OrderListScreen::~OrderListScreen() {
+    if (request_) request_->cancel();
+}
+
+void OrderListScreen::send() {
+    // The answer of an earlier choice must never fill this one.
+    if (request_) request_->cancel();
+    request_ = ql::ApiRequest::create();
+    request_->setDelegate(this);
+    ql::NetworkActivity::on();
+    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "order.php", params_));
+}
+
+void OrderListScreen::chooseKind(int index) {
+    if (index != 0 && index != 1) return;
+    switch_->setSelectedIndex(index);
+    params_ = ql::orderListParams(ql::Preferences::standard().stringForKey("True_userid"),
+                                  index == 0 ? ql::OrderKind::Unpaid : ql::OrderKind::Paid);
+    orders_.clear();
+    showList();
+    clearMessage();
+    showWaiting();
+    send();
+}
+
+void OrderListScreen::showWaiting() {
+    if (!waiting_) waiting_ = new WaitingView(this);
+    // The switch stays in reach: the other list can be chosen while this one loads.
+    switch_->raise();
+}
+
+void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
+    ql::NetworkActivity::off();
+    delete waiting_;
+    orders_.clear();
+    if (items)
+        for (const auto& entry : ql::recordsOf<ql::RawEntry>(*items)) orders_.push_back(ql::OrderEntry::fromJson(entry));
+    showList();
+    if (orders_.empty()) {
+        showMessage(ql::LoginState::isLoggedIn() ? QStringLiteral("没有查询到该分类下的订单数据.") : QStringLiteral("您尚未登录"));
+        return;
+    }
+    clearMessage();
+}
+
+void OrderListScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    ql::NetworkActivity::off();
+    delete waiting_;
+    showMessage(QStringLiteral("数据请求失败,请稍后重试!"));
+    if (reload_) return;
+    reload_ = new PictureButton(QStringLiteral("email_yellow.png"), QString(), this);
+    reload_->setGeometry(100, 215, 120, 34);
+    connect(reload_, &QAbstractButton::clicked, this, [this] {
+        clearMessage();
+        showWaiting();
+        send();
+    });
+    reload_->show();
+}
+
+void OrderListScreen::showMessage(const QString& text) {
+    if (!message_) message_ = makeCentreLabel(this, text);
+    message_->setText(text);
+    message_->show();
+    message_->raise();
+}
+
+void OrderListScreen::clearMessage() {
+    delete message_;
+    if (reload_) {
+        reload_->hide();
+        reload_->deleteLater();  // it may be in the middle of its own click
+    }
+}
+
+void OrderListScreen::showList() {
+    std::vector<GroupedList::Section> sections;
+    statusButtons_.clear();
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        const ql::OrderEntry& order = orders_[i];
+        GroupedList::Section section;
+        GroupedList::Row number;
+        number.title = QStringLiteral("订单号:");
+        number.detail = QString::fromStdString(order.orderNumber);
+        section.push_back(number);
+        for (const auto& course : order.courses) {
+            GroupedList::Row row;
+            row.title = QString::fromStdString(course.name);
+            row.titleFont = Style::font(13, true);
+            section.push_back(row);
+        }
+        GroupedList::Row last;
+        last.title = QStringLiteral("提交时间：%1\n应付金额：￥%2")
+                         .arg(QString::fromStdString(order.addTime), QString::fromStdString(order.moneyTotal));
+        last.titleFont = Style::font(12);
+        last.height = 80;
+        const std::string picture = ql::orderStatusLook(order.status).listButton;
+        PictureButton* button = nullptr;
+        if (!picture.empty()) {
+            button = new PictureButton(QString::fromStdString(picture));
+            button->setFixedSize(96, 32);
+            connect(button, &QAbstractButton::clicked, this, [this, i] { openOrderAt(static_cast<int>(i)); });
+            last.accessory = button;
+        }
+        statusButtons_.emplace_back(button);
+        section.push_back(last);
+        sections.push_back(std::move(section));
+    }
+    list_->setSections(std::move(sections));
+    list_->setVisible(!orders_.empty());
+}
+
+PictureButton* OrderListScreen::statusButton(int index) const {
+    return index >= 0 && index < static_cast<int>(statusButtons_.size()) ? statusButtons_[static_cast<size_t>(index)].data()
+                                                                         : nullptr;
+}
+
+void OrderListScreen::openOrderAt(int index) {
+    if (index < 0 || index >= static_cast<int>(orders_.size())) return;
+    if (auto* stack = navigationStack())
+        stack->push(new OrderDetailsScreen(QString::fromStdString(orders_[static_cast<size_t>(index)].orderId)), true);
+}
+
+void OrderListScreen::resizeEvent(QResizeEvent*) {
+    switch_->setGeometry(0, 0, width(), kSwitchHeight);
+    list_->setGeometry(0, kSwitchHeight, width(), height() - kSwitchHeight);
+    switch_->raise();
+}
+
+void OrderListScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(rect(), Pictures::scaled("main_00.png", size()));
+}
+
+}  // namespace qlgui

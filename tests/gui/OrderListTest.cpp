@@ -1,0 +1,203 @@
+// The order list and the order details against the service: the unpaid/paid switch and the
+// strings it sends, the status buttons, a switch while an answer is on its way, the empty and
+// failure states, and one order's details.
+
+#include "CoursesAppTest.h"
+#include "ServiceControl.h"
+#include "kit/AmountBar.h"
+#include "kit/GroupedList.h"
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/ReloadButton.h"
+#include "kit/SegmentedControl.h"
+#include "mall/CourseDetailsScreen.h"
+#include "orders/OrderDetailsScreen.h"
+#include "orders/OrderListScreen.h"
+#include "platform/Preferences.h"
+#include "protocol/LoginState.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+using qltest::runUntil;
+
+namespace {
+
+class OrderListTest : public qltest::CoursesAppTest {
+protected:
+    void logIn() {
+        auto& prefs = ql::Preferences::standard();
+        prefs.setObject("userid", "kaoshi2026");
+        prefs.setObject("True_userid", "20261");
+    }
+    NavigationStack* stack() { return app->navigationStack(); }
+    std::string host() { return service.config().hosts.main; }
+    OrderListScreen* openList() {
+        auto* list = new OrderListScreen();
+        stack()->push(list, false);
+        runUntil([&] { return !list->isLoading(); }, 10000);
+        return list;
+    }
+    void touchSwitch(OrderListScreen* list, int index) {
+        QTest::mouseClick(list->kindSwitch(), Qt::LeftButton, {}, list->kindSwitch()->segmentRect(index).center());
+    }
+    static std::vector<std::string> numbers(const OrderListScreen* list) {
+        std::vector<std::string> out;
+        for (const auto& o : list->orders()) out.push_back(o.orderNumber);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(OrderListTest, TheSwitchChoosesTheListAndTheStatusGivesTheButton) {
+    logIn();
+    OrderListScreen* list = openList();
+    EXPECT_EQ(list->title(), "我的订单");
+    EXPECT_EQ(list->pageName(), "订单列表");
+    EXPECT_EQ(numbers(list), (std::vector<std::string>{"20251212000005", "20251210000004"}));
+    ASSERT_TRUE(list->statusButton(0));
+    EXPECT_EQ(list->statusButton(0)->normalPicture(), "Pay_go_on.png");  // 已查看
+    EXPECT_EQ(list->list()->sections()[1][1].title, "行测模块精讲") << "the courses of the second order";
+
+    touchSwitch(list, 1);
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(list->kindSwitch()->selectedIndex(), 1);
+    EXPECT_EQ(numbers(list), (std::vector<std::string>{"20251102000003", "20251020000002", "20250918000001"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list->statusButton(i)->normalPicture(), "Order_info.png");
+
+    touchSwitch(list, 0);
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(qltest::paramsSentTo(host(), "order.php"),
+              (std::vector<std::string>{"userid=20261", "userid=20261&ordertypeclassid=1", "userid=20261&ordertypeclassid=0"}));
+    EXPECT_EQ(list->orders().size(), 2u);
+
+    // A status button opens that order's details.
+    list->statusButton(1)->click();
+    auto* details = qobject_cast<OrderDetailsScreen*>(stack()->topScreen());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->orderId(), "4");
+}
+
+TEST_F(OrderListTest, ASwitchDropsTheAnswerOnItsWay) {
+    logIn();
+    // The first (unpaid) answer is held back; the paid list is chosen meanwhile.
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"delayMs", 700}, {"once", true}});
+    auto* list = new OrderListScreen();
+    stack()->push(list, false);
+    touchSwitch(list, 1);
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(list->orders().size(), 3u);
+    runUntil([] { return false; }, 1200);  // long after the held-back answer
+    EXPECT_EQ(list->orders().size(), 3u);
+    EXPECT_EQ(list->orders().front().status, "已完成");
+}
+
+TEST_F(OrderListTest, EmptyAndFailedLists) {
+    // Nobody logged in: nothing comes back.
+    OrderListScreen* list = openList();
+    ASSERT_TRUE(list->messageLabel());
+    EXPECT_EQ(list->messageLabel()->text(), "您尚未登录");
+    stack()->pop(false);
+
+    // A logged-in user without paid orders.
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "gongkao_xiaoli");
+    prefs.setObject("True_userid", "20262");
+    list = openList();
+    ASSERT_TRUE(list->messageLabel());
+    EXPECT_EQ(list->messageLabel()->text(), "没有查询到该分类下的订单数据.");
+    EXPECT_TRUE(list->kindSwitch()->isVisible()) << "the other list stays in reach";
+    stack()->pop(false);
+
+    // A failed request, and the button that asks again.
+    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"status500", true}, {"once", true}});
+    list = openList();
+    ASSERT_TRUE(list->messageLabel() && list->reloadButton());
+    EXPECT_EQ(list->messageLabel()->text(), "数据请求失败,请稍后重试!");
+    EXPECT_EQ(list->reloadButton()->normalPicture(), "email_yellow.png");
+    list->chooseKind(1);
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(numbers(list), (std::vector<std::string>{"20251001000006"}));
+    EXPECT_FALSE(list->messageLabel());
+    EXPECT_FALSE(list->reloadButton());
+
+    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"status500", true}, {"once", true}});
+    list->chooseKind(0);
+    ASSERT_TRUE(runUntil([&] { return list->reloadButton() != nullptr; }, 10000));
+    logIn();
+    list->reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(list->orders().size(), 2u);
+    EXPECT_FALSE(list->messageLabel());
+    EXPECT_FALSE(list->reloadButton());
+}
+
+TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
+    logIn();
+    struct Case {
+        const char* orderId;
+        const char* button;
+        const char* paymentType;
+        size_t invoiceRows;
+    } cases[] = {
+        {"5", "继续支付", "支付宝或其他方式", 2},  // 已查看, invoice head "个人"
+        {"2", "已到账", "网银支付", 2},
+        {"1", "已完成", "支付宝或其他方式", 1},  // no invoice head: the header alone
+    };
+    for (const auto& c : cases) {
+        auto* details = new OrderDetailsScreen(c.orderId);
+        stack()->push(details, false);
+        ASSERT_TRUE(runUntil([&] { return details->order().has_value(); }, 10000)) << c.orderId;
+        EXPECT_EQ(details->title(), "订单详情");
+        EXPECT_EQ(details->pageName(), "订单列表");
+        const auto& sections = details->list()->sections();
+        ASSERT_EQ(sections.size(), 6u);
+        EXPECT_EQ(details->payBar()->actionButton()->text(), c.button);
+        EXPECT_EQ(sections[OrderDetailsScreen::PaymentSection][1].title, c.paymentType);
+        EXPECT_EQ(sections[OrderDetailsScreen::PaymentSection][1].picture, "checkMark.png");
+        EXPECT_EQ(sections[OrderDetailsScreen::InvoiceSection].size(), c.invoiceRows);
+        stack()->pop(false);
+    }
+
+    auto* details = new OrderDetailsScreen("2");
+    stack()->push(details, false);
+    ASSERT_TRUE(runUntil([&] { return details->order().has_value(); }, 10000));
+    const auto& sections = details->list()->sections();
+    EXPECT_EQ(sections[OrderDetailsScreen::PersonSection][1].title, "姓名：张晓岚");
+    EXPECT_EQ(sections[OrderDetailsScreen::SumSection][1].detail, "￥2230");
+    EXPECT_EQ(sections[OrderDetailsScreen::SumSection][2].detail, "￥50");
+    EXPECT_EQ(sections[OrderDetailsScreen::OrderSection][1].detail, "20251020000002");
+    EXPECT_EQ(sections[OrderDetailsScreen::InvoiceSection][1].title, "发票抬头：北京青岚科技有限公司");
+    EXPECT_EQ(details->payBar()->amount(), "￥2230");
+    // A paid order's button does nothing; a course row opens the course.
+    details->payBar()->actionButton()->click();
+    EXPECT_EQ(stack()->topScreen(), details);
+    details->list()->tapRow(OrderDetailsScreen::CoursesSection, 1);
+    auto* course = qobject_cast<CourseDetailsScreen*>(stack()->topScreen());
+    ASSERT_TRUE(course);
+    EXPECT_EQ(course->netclassId(), "10015");
+    stack()->pop(false);
+
+    // Someone else's order: nothing to show.
+    auto* foreign = new OrderDetailsScreen("6");
+    stack()->push(foreign, false);
+    ASSERT_TRUE(runUntil([&] { return foreign->emptyLabel() != nullptr; }, 10000));
+    EXPECT_EQ(foreign->emptyLabel()->text(), "该课程还没有课件");
+    EXPECT_FALSE(foreign->payBar());
+}
+
+TEST_F(OrderListTest, FailedDetailsCanBeAskedAgain) {
+    logIn();
+    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order_info.php"}, {"status500", true}, {"once", true}});
+    auto* details = new OrderDetailsScreen("4");
+    stack()->push(details, false);
+    ASSERT_TRUE(runUntil([&] { return details->reloadButton() != nullptr; }, 10000));
+    details->reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return details->order().has_value(); }, 10000));
+    EXPECT_EQ(details->order()->courses.size(), 2u);
+}
