@@ -17,6 +17,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtMainQueue.h"
 #include "kit/Style.h"
+#include "kit/WebPageView.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     ql::AppConfig::setCurrent(*config);
     ql::paths::prepare();
 
+    qlgui::WebPageView::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("qinglan");
     qlgui::QtMainQueue queue;
