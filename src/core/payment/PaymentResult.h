@@ -39,6 +39,7 @@ inline constexpr const char* kUnreadableMessage = "订单支付失败";
 inline constexpr const char* kPaidMessage = "支付成功";
 inline constexpr const char* kBadSignatureMessage = "签名错误";
 inline constexpr const char* kCancelledMessage = "用户中途取消";
+inline constexpr const char* kNetworkErrorMessage = "网络连接出错";
 
 struct PaymentVerdict {
     enum class Outcome {
