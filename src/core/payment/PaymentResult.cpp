@@ -93,10 +93,17 @@ PaymentVerdict PaymentResult::check(const PaymentOrder& beingPaid, const Payment
     }
     // A signed success is only worth something for this very order and amount: an older result
     // played back, or one for a cheaper order, must not count as this payment.
-    auto number = quotedField(resultText, "out_trade_no");
-    auto amount = quotedField(resultText, "total_fee");
-    auto partner = quotedField(resultText, "partner");
-    bool matches = number && *number == beingPaid.orderNumber && !beingPaid.orderNumber.empty() && amount &&
+    std::optional<std::string> number, amount, partner;
+    bool readable = true;
+    if (auto fields = quotedFields(resultText)) {
+        for (auto& [name, value] : *fields) {
+            auto* slot = name == "out_trade_no" ? &number : name == "total_fee" ? &amount : name == "partner" ? &partner : nullptr;
+            if (!slot) continue;
+            readable = readable && !slot->has_value();  // a field given twice means nothing certain
+            *slot = std::move(value);
+        }
+    }
+    bool matches = readable && number && *number == beingPaid.orderNumber && !beingPaid.orderNumber.empty() && amount &&
                    PaymentOrder::sameAmount(*amount, beingPaid.amount) && partner && *partner == settings.partner;
     if (settings.serviceKey && matches && signatureValid(*settings.serviceKey)) {
         verdict.outcome = PaymentVerdict::Outcome::Paid;
