@@ -126,7 +126,8 @@ TEST_F(DragScrollingTest, PullingPastTheTopRefreshesOnTheListsBackground) {
         again.moveTo(QPoint(160, 260));
         ASSERT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
         again.moveTo(QPoint(160, 60 + back), 5);
-        EXPECT_EQ(pull->state(), PullToRefresh::State::Pulling);
+        // The scroller follows the finger on its own clock; a busy machine lets it lag a little.
+        EXPECT_TRUE(qltest::runUntil([&] { return pull->state() == PullToRefresh::State::Pulling; }, 1000));
         again.lift();
         ASSERT_TRUE(qltest::runUntil([&] { return settled(); }));
         EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);

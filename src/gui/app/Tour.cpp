@@ -29,10 +29,14 @@
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
 #include "kit/WebView.h"
+#include "mall/CartScreen.h"
+#include "mall/CourseDetailsScreen.h"
 #include "mall/CourseListScreen.h"
 #include "mall/CourseSearchScreen.h"
+#include "mall/FavouritesScreen.h"
 #include "mall/MallScreen.h"
 #include "mall/RegionPanel.h"
+#include "mall/StoredCourses.h"
 #include "mall/SubjectPanel.h"
 #include "news/NewsListScreen.h"
 #include "news/ArticleScreen.h"
@@ -299,6 +303,43 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     return ok;
 }
 
+// The mall's course details (a discounted course with its picture and first page), and the
+// cart and the favourites holding courses the tour looked at.
+bool detailsCartTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+    ql::Preferences::standard().setObject("userid", "kaoshi2026");
+    bool ok = true;
+    auto open = [&](const char* number) {
+        auto* screen = new CourseDetailsScreen(number);
+        stack.push(screen, false);
+        bool drawn = false;
+        QObject::connect(screen, &CourseDetailsScreen::firstPageShown, [&drawn] { drawn = true; });
+        settleUntil([&] { return (drawn && ImageLoader::pendingCount() == 0) || screen->reloadButton(); }, 10000);
+        return screen;
+    };
+    std::vector<ql::CourseDetails> seen;
+    for (const char* number : {"10001", "10014", "10004"}) {
+        CourseDetailsScreen* screen = open(number);
+        if (!screen->course()) {
+            std::fprintf(stderr, "qinglan: the tour found no details of course %s\n", number);
+            return false;
+        }
+        if (seen.empty()) ok &= save(window, dir, "CourseDetailsScreen");
+        seen.push_back(*screen->course());
+        stack.pop(false);
+    }
+    for (const auto& course : seen) ql::StoredCourses::cart().add(course);
+    stack.push(new CartScreen(), false);
+    ok &= save(window, dir, "CartScreen");
+    stack.pop(false);
+    ql::StoredCourses::favourites().add(seen[2]);
+    ql::StoredCourses::favourites().add(seen[0]);
+    stack.push(new FavouritesScreen(), false);
+    ok &= save(window, dir, "FavouritesScreen");
+    stack.pop(false);
+    ql::LoginState::reset();
+    return ok;
+}
+
 void closeAlerts(QWidget& window) {
     while (auto* alert = Alert::visible(&window)) alert->press(0);
     settle(50);
@@ -361,6 +402,7 @@ int run(const QString& path) {
     ok &= myCoursesTour(window, *main, *app.navigationStack(), dir);
     ok &= downloadsTour(window, *app.navigationStack(), dir);
     ok &= mallTour(window, *main, *app.navigationStack(), dir);
+    ok &= detailsCartTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

@@ -2,11 +2,13 @@
 // configured service; `--tour DIR` renders the main screens to PNG files in DIR instead;
 // `--exit-after-first-frame` prints how long the first frame took and quits; `--play-file FILE`
 // plays a lesson file and quits on its first frame; `--download-lesson UID VID` downloads a lesson
-// with the download manager open and quits when it has finished. One client runs per data folder: a
+// with the download manager open and quits when it has finished; `--open-course-details NUMBER`
+// opens a course's details and quits once its first page is drawn. One client runs per data folder: a
 // second one brings the first to the front and exits.
 
 #include "app/App.h"
 #include "app/DownloadLesson.h"
+#include "app/OpenCourseDetails.h"
 #include "app/PlayFile.h"
 #include "app/SingleInstance.h"
 #include "app/Tour.h"
@@ -31,14 +33,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
-    "               [--download-lesson UID VID]...\n"
+    "               [--download-lesson UID VID]... [--open-course-details NUMBER]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
     "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n"
     "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n"
     "  --download-lesson UID VID  download a lesson (repeat for several at once) with the download\n"
-    "                           manager open, print the milliseconds it took and exit\n";
+    "                           manager open, print the milliseconds it took and exit\n"
+    "  --open-course-details NUMBER  open a course's details, print the milliseconds to its first\n"
+    "                           page drawn (with its picture) and exit\n";
 
 }  // namespace
 
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
         qlgui::Style::loadFontConfiguration();
         ql::Envelope::warmUp();
     }).detach();
-    std::string configPath, tourDir, playFile;
+    std::string configPath, tourDir, playFile, courseDetails;
     double playFor = 0;
     bool firstFrame = false;
     std::vector<qlgui::DownloadLesson::Lesson> downloads;
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
             (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
+        } else if (a == "--open-course-details" && i + 1 < argc) {
+            courseDetails = argv[++i];
         } else if (a == "--download-lesson" && i + 2 < argc) {
             downloads.push_back({argv[i + 1], argv[i + 2]});
             i += 2;
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
     if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), playFor, clock);
     if (!downloads.empty()) return qlgui::DownloadLesson::run(downloads);
+    if (!courseDetails.empty()) return qlgui::OpenCourseDetails::run(QString::fromStdString(courseDetails));
 
     // A second client on the same data folder only brings the first one to the front.
     qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));

@@ -22,6 +22,8 @@ public:
     static QColor orange() { return QColor(255, 128, 0); }
     // Tint of the navigation bar's buttons.
     static QColor barTint() { return QColor::fromRgbF(0.8f, 0.0f, 0.0f, 1.0f); }
+    // Amounts to pay: the cart's total, the order's payable sum.
+    static QColor amountRed() { return QColor(240, 0, 0); }
     // Body texts on light backgrounds.
     static QColor darkGrey() { return QColor(85, 85, 85); }
     // Separators and disabled backgrounds.

@@ -1,0 +1,96 @@
+#include "orders/OrderDraft.h"
+
+#include "api/FreeText.h"
+
+namespace ql {
+
+namespace {
+
+std::optional<std::string> field(const Text& value) {
+    if (!value) return std::nullopt;
+    return textOf(*value);
+}
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(std::string()); }
+
+std::string jsonText(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? std::string() : textOf(*it);
+}
+
+}  // namespace
+
+AccountInfo AccountInfo::fromRecord(const Lesson& account) {
+    return {field(account.classId),      field(account.classTitle),       field(account.classUrl),
+            field(account.classPingFen), field(account.classTeacherName), field(account.classImg)};
+}
+
+std::string PersonInfo::displayText() const {
+    return "姓名：" + name + "\n详细地址：" + address + "\n邮编：" + zipCode + "\n手机号：" + mobile;
+}
+
+std::optional<DiscountCampaign> DiscountCampaign::fromAnswer(const std::string& body) {
+    const auto answer = nlohmann::json::parse(body, nullptr, false);
+    if (!answer.is_object()) return std::nullopt;
+    auto response = answer.find("VerResponse");
+    if (response == answer.end() || !response->is_object()) return std::nullopt;
+    auto results = response->find("Results");
+    if (results == response->end() || !results->is_array() || results->empty() || !results->front().is_object())
+        return std::nullopt;
+    const auto& first = results->front();
+    return DiscountCampaign{jsonText(first, "IFDiscount"), jsonText(first, "Discount"), jsonText(first, "Total"),
+                            jsonText(first, "details")};
+}
+
+long long OrderDraft::courseSum() const {
+    long long sum = 0;
+    for (const auto& course : courses) sum += integerOf(course.ActualPrice);
+    return sum;
+}
+
+bool OrderDraft::discountApplies() const {
+    return discount.running() && !discount.discount.empty() && integerOf(nlohmann::json(discount.total)) < courseSum();
+}
+
+long long OrderDraft::payable() const {
+    const long long sum = courseSum() - (discountApplies() ? integerOf(nlohmann::json(discount.discount)) : 0);
+    return sum < 0 ? 0 : sum;
+}
+
+std::string OrderDraft::classIds() const {
+    std::string ids;
+    for (const auto& course : courses) {
+        if (!ids.empty()) ids += ",";
+        ids += textOf(course.NetclassId);
+    }
+    return ids;
+}
+
+std::variant<std::string, OrderDraft::Problem> OrderDraft::orderParams(const std::string& accountName,
+                                                                      const std::string& userId) const {
+    std::string base;
+    if (person) {
+        base = "currentuserid=" + userId + "&ConSignee=" + freeText(person->name) +
+               "&Province=beijing&City=1&Address=" + freeText(person->address) + "&Phone=" + freeText(person->mobile) +
+               "&ZipCode=" + freeText(person->zipCode) + "&strClassId=" + classIds() + "&currentusername=" + accountName;
+    } else {
+        if (!account) return Problem{"请完善个人信息", "个人信息不能为空"};
+        // A field the account lacks counts as empty: an order cannot go out without it.
+        std::string missing;
+        if (text(account->address).empty()) missing += "地址";
+        if (text(account->mobile).empty()) missing += " 手机号";
+        if (text(account->zipCode).empty()) missing += " 邮编";
+        if (accountName.empty() || !missing.empty()) return Problem{"请完善个人信息", missing + " 不完整"};
+        base = "currentusername=" + accountName + "&currentuserid=" + userId + "&strClassId=" + classIds() +
+               "&ConSignee=" + freeText(text(account->name)) + "&Province=beijing&City=1&Address=" +
+               freeText(text(account->address)) + "&tel=" + freeText(text(account->telephone)) +
+               "&Phone=" + freeText(text(account->mobile)) + "&ZipCode=" + freeText(text(account->zipCode)) +
+               "&Email=" + freeText(text(account->email));
+    }
+    const bool running = discount.running();
+    return base + "&InvoiceHead=" + freeText(invoiceHead.value_or(std::string())) +
+           "&Discount=" + (running ? discount.discount : "0") + "&IFDiscount=" + (running ? discount.ifDiscount : "0") +
+           "&Total=" + (running ? discount.total : "0");
+}
+
+}  // namespace ql

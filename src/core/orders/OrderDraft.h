@@ -1,0 +1,65 @@
+#pragma once
+// What an order is made of before it is sent: the courses, the buyer's person data (from the
+// account, or as typed on the person-info screen), an invoice head, the school's discount
+// campaign; the amounts they give, and the order parameter string the order service takes.
+
+#include "api/Records.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ql {
+
+// The buyer data of the account answer. A field the answer lacked stays absent.
+struct AccountInfo {
+    std::optional<std::string> name, address, zipCode, mobile, telephone, email;
+    // From the account record the decoder builds of an "account_list" entry.
+    static AccountInfo fromRecord(const Lesson& account);
+};
+
+// The person data as typed on the person-info screen (name, address, zip code and mobile are
+// required there; telephone and e-mail are not sent).
+struct PersonInfo {
+    std::string name, address, zipCode, mobile;
+    // "姓名：…\n详细地址：…\n邮编：…\n手机号：…"
+    std::string displayText() const;
+};
+
+// The school's discount campaign, as the discount answer gives it.
+struct DiscountCampaign {
+    std::string ifDiscount, discount, total, details;
+    bool running() const { return ifDiscount == "Yes"; }
+    // Nothing when the answer is not JSON or has no "VerResponse"/"Results" entry.
+    static std::optional<DiscountCampaign> fromAnswer(const std::string& body);
+};
+
+struct OrderDraft {
+    std::vector<CourseDetails> courses;
+    std::optional<AccountInfo> account;
+    std::optional<PersonInfo> person;  // set once the person-info screen was completed
+    std::optional<std::string> invoiceHead;
+    DiscountCampaign discount;
+
+    // The sum of the courses' current prices, each counted with its integer part.
+    long long courseSum() const;
+    // The campaign runs, has an amount, and its threshold is below the course sum.
+    bool discountApplies() const;
+    // What is to be paid; never below 0, as the service computes it.
+    long long payable() const;
+    // The course numbers, joined with ",".
+    std::string classIds() const;
+
+    // Why an order cannot be made yet: the alert's title (possibly empty) and message.
+    struct Problem {
+        std::string title, message;
+    };
+    // The order parameter string for the account name (the name logged in with) and the user id,
+    // or what is missing. Typed texts go as free text ("&" and "=" full-width).
+    std::variant<std::string, Problem> orderParams(const std::string& accountName, const std::string& userId) const;
+};
+
+}  // namespace ql

@@ -1,0 +1,153 @@
+#include "kit/GroupedList.h"
+
+#include "kit/DragScrolling.h"
+#include "kit/Pictures.h"
+#include "kit/RowPainting.h"
+#include "kit/Style.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qlgui {
+
+namespace {
+
+constexpr int kTextLeft = 12;
+constexpr int kRightEnd = 12;
+
+QFont titleFontOf(const GroupedList::Row& row) {
+    if (row.titleFont != QFont()) return row.titleFont;
+    return Style::font(15, row.header);
+}
+
+// One row: its own painting, and the accessory widget laid at its right end.
+class RowWidget : public QWidget {
+public:
+    RowWidget(const GroupedList::Row& row, bool first, bool last, QWidget* parent)
+        : QWidget(parent), row_(row), first_(first), last_(last) {
+        setFixedHeight(row.height);
+        if (row_.accessory) row_.accessory->setParent(this);
+    }
+
+    void tap() {
+        if (row_.tapped) row_.tapped();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (!row_.accessory) return;
+        const QSize size = row_.accessory->sizeHint().boundedTo(QSize(width() / 2, height()));
+        row_.accessory->setGeometry(width() - kRightEnd - size.width(), (height() - size.height()) / 2, size.width(),
+                                    size.height());
+    }
+    void mousePressEvent(QMouseEvent* e) override { pressed_ = e->pos(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        // A drag scrolls the list; only a touch that stays put taps.
+        if ((e->pos() - pressed_).manhattanLength() < 8 && rect().contains(e->pos())) tap();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The card: round corners at the section's ends, a hairline between rows.
+        QPainterPath card;
+        const QRectF r = QRectF(rect()).adjusted(0.5, first_ ? 0.5 : 0, -0.5, last_ ? -0.5 : 0);
+        constexpr qreal radius = 8;
+        card.addRoundedRect(r.adjusted(0, first_ ? 0 : -radius, 0, last_ ? 0 : radius), radius, radius);
+        p.setClipRect(rect());
+        p.fillPath(card, row_.header ? QColor(247, 247, 247) : Qt::white);
+        p.setPen(QColor(205, 205, 205));
+        p.drawPath(card);
+        if (!last_) p.drawLine(QPointF(kTextLeft, height() - 0.5), QPointF(width(), height() - 0.5));
+
+        int right = width() - kRightEnd;
+        if (row_.chevron) {
+            RowPainting::drawChevron(&p, rect().adjusted(0, 0, -kRightEnd + 15 - 8, 0));
+            right -= 16;
+        }
+        if (!row_.picture.isEmpty()) {
+            const QPixmap picture = Pictures::pixmap(row_.picture);
+            const QSizeF size = picture.deviceIndependentSize();
+            const QRectF at(right - size.width(), (height() - size.height()) / 2, size.width(), size.height());
+            p.drawPixmap(at, picture, picture.rect());
+            right -= static_cast<int>(size.width()) + 6;
+        }
+        if (row_.accessory) right -= row_.accessory->width() + 6;
+        p.setPen(row_.detailColour);
+        p.setFont(Style::font(14));
+        int detailWidth = 0;
+        if (!row_.detail.isEmpty()) {
+            detailWidth = std::min(p.fontMetrics().horizontalAdvance(row_.detail), (right - kTextLeft) / 2);
+            p.drawText(QRect(right - detailWidth, 0, detailWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(row_.detail, Qt::ElideRight, detailWidth));
+        }
+        p.setPen(Qt::black);
+        p.setFont(titleFontOf(row_));
+        const QRect title(kTextLeft, 2, right - kTextLeft - detailWidth - (detailWidth ? 8 : 0), height() - 4);
+        p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row_.title);
+    }
+
+private:
+    GroupedList::Row row_;
+    bool first_, last_;
+    QPoint pressed_;
+};
+
+}  // namespace
+
+GroupedList::GroupedList(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet("QScrollArea { background: transparent; }");
+    DragScrolling::enable(this);
+}
+
+void GroupedList::setSections(std::vector<Section> sections) {
+    const int scrolled = verticalScrollBar()->value();
+    sections_ = std::move(sections);
+    rowWidgets_.clear();
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(0);
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        std::vector<QWidget*> widgets;
+        const Section& section = sections_[s];
+        for (size_t r = 0; r < section.size(); ++r) {
+            auto* row = new RowWidget(section[r], r == 0, r + 1 == section.size(), content);
+            column->addWidget(row);
+            widgets.push_back(row);
+        }
+        rowWidgets_.push_back(std::move(widgets));
+        if (s + 1 < sections_.size()) column->addSpacing(kMargin);
+    }
+    column->addStretch(1);
+    setWidget(content);  // the former content goes
+    content_ = content;
+    verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* GroupedList::rowWidget(int section, int row) const {
+    if (section < 0 || section >= static_cast<int>(rowWidgets_.size())) return nullptr;
+    const auto& rows = rowWidgets_[static_cast<size_t>(section)];
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : nullptr;
+}
+
+void GroupedList::tapRow(int section, int row) {
+    if (auto* w = static_cast<RowWidget*>(rowWidget(section, row))) w->tap();
+}
+
+int GroupedList::heightFor(const QString& text, const QFont& font, int extra) const {
+    const int width = viewport()->width() - 2 * kMargin - kTextLeft - kRightEnd - 16;
+    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(100, width), 10000), Qt::TextWordWrap, text).height() +
+           extra;
+}
+
+}  // namespace qlgui

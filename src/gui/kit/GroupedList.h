@@ -1,0 +1,61 @@
+#pragma once
+// A grouped list: sections of rows on white cards with rounded corners over the screen's
+// background, scrolled by dragging as on a phone. A row shows its title at the left and, as the
+// screen wants, a detail text at the right, a picture (a check mark), a widget (a switch) or the
+// disclosure chevron; a header row carries its section's bold caption. Titles wrap onto as many
+// lines as the row's height holds. A tapped row calls its action.
+//
+// The screen describes every row and hands the whole list over again whenever anything changes;
+// the list is small, so it is simply rebuilt.
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QScrollArea>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace qlgui {
+
+class GroupedList : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Row {
+        QString title;
+        QString detail;             // at the right end
+        QColor detailColour{Qt::black};
+        int height = 40;
+        bool header = false;        // the section's caption: bold, no action
+        bool chevron = false;
+        QString picture;            // a picture of the set at the right end, such as "CheckMark.png"
+        QWidget* accessory = nullptr;  // a widget at the right end, taken over by the list
+        QFont titleFont;            // default: the system font 15 (bold 15 for a header)
+        std::function<void()> tapped;
+    };
+    using Section = std::vector<Row>;
+
+    static constexpr int kMargin = 10;  // around the cards, and between them
+
+    explicit GroupedList(QWidget* parent = nullptr);
+
+    void setSections(std::vector<Section> sections);
+    const std::vector<Section>& sections() const { return sections_; }
+    // The widget that shows a row (to find it on screen or in a test), or null.
+    QWidget* rowWidget(int section, int row) const;
+    // What a tap on the row does.
+    void tapRow(int section, int row);
+
+    // The height a row needs for `text` in `font`, wrapped to the width a title has.
+    int heightFor(const QString& text, const QFont& font, int extra) const;
+
+private:
+    std::vector<Section> sections_;
+    QPointer<QWidget> content_;
+    std::vector<std::vector<QWidget*>> rowWidgets_;
+};
+
+}  // namespace qlgui
