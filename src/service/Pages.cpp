@@ -5,8 +5,6 @@
 
 namespace qlsvc {
 
-namespace {
-
 std::string htmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -20,6 +18,8 @@ std::string htmlEscape(const std::string& text) {
     }
     return out;
 }
+
+namespace {
 
 const char* kNotFound = "<html><head><meta charset=\"utf-8\"><title>页面不存在</title></head>"
                         "<body><h1>404 页面不存在</h1><p>您访问的页面已删除或地址有误。</p></body></html>";

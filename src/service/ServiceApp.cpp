@@ -1,5 +1,7 @@
 #include "ServiceApp.h"
 
+#include "PaymentDesk.h"
+
 #include <cstdlib>
 #include <memory>
 #include <sys/socket.h>
@@ -37,6 +39,8 @@ std::unique_ptr<httplib::Server> ServiceApp::makeServer(HostKind host) {
     registerPictureRoutes(*server, host, *ctx_);
     registerVideoRoutes(*server, host, *ctx_);
     registerControlRoutes(*server, host, *ctx_);
+    registerPaymentClientRoutes(*server, host, *ctx_);
+    registerPaymentPageRoutes(*server, host, *ctx_);
     return server;
 }
 
@@ -86,6 +90,9 @@ bool ServiceApp::start(std::string* error) {
     db_ = Database::open(options_.resolvedDataDir(), resourcesDir(), error);
     if (!db_) return false;
     ctx_ = std::make_unique<ServiceContext>(*db_, options_.announceVersion);
+    auto keys = PaymentKeys::load(resourcesDir() + "/payment-keys.json", error);
+    if (!keys) return false;
+    ctx_->payments = std::make_shared<PaymentDesk>(std::move(*keys));
     if (!bindAll(error)) return false;
     for (auto& l : listeners_) {
         httplib::Server* server = l.server.get();
@@ -97,6 +104,13 @@ bool ServiceApp::start(std::string* error) {
 ql::AppConfig ServiceApp::clientConfig() const {
     ql::AppConfig config;
     config.hosts = ctx_->hosts;
+    const PaymentKeys& keys = ctx_->payments->keys();
+    std::string client = ctx_->baseUrl(HostKind::Main) + "/payclient";
+    config.extra["payment"] = {{"partner", keys.partner},
+                               {"merchantKey", keys.merchantPrivateText},
+                               {"serviceKey", keys.servicePublicText},
+                               {"clientAddress", client},
+                               {"installAddress", client + "/install"}};
     return config;
 }
 

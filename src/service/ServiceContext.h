@@ -14,11 +14,14 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace qlsvc {
+
+class PaymentDesk;
 
 class ServiceContext {
 public:
@@ -30,6 +33,9 @@ public:
     const std::time_t startTime;  // publication times are stored as ages relative to this moment
 
     std::string baseUrl(HostKind host) const;  // "http://host:port"
+
+    // The payment keys and the payments the payment client stand-in has in hand.
+    std::shared_ptr<PaymentDesk> payments;
 
     // The version file's one result and the order discount; both changeable at run time.
     nlohmann::json versionResult() const;
@@ -88,6 +94,9 @@ httplib::Server::Handler withFaults(ServiceContext& ctx, HostKind host, FaultAwa
 // Stored form of a password: SHA-256 (hex) of "qinglan:" followed by the password.
 std::string passwordHash(const std::string& password);
 
+// The text with &, <, > and " written as HTML entities.
+std::string htmlEscape(const std::string& text);
+
 // Marks an order paid and gives its owner the courses; false when there is no such order.
 bool markOrderPaid(ServiceContext& ctx, const std::string& orderNum);
 
@@ -100,5 +109,7 @@ void registerPageRoutes(httplib::Server& server, HostKind host, ServiceContext& 
 void registerPictureRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerVideoRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerPaymentClientRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerPaymentPageRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 
 }  // namespace qlsvc

@@ -14,6 +14,7 @@ int call(const Args& args);
 int time(const Args& args);
 int download(const Args& args);
 int videoid(const Args& args);
+int payment(const Args& args);
 
 // True when args ask for help; prints `usage` then.
 bool wantsHelp(const Args& args, const char* usage);

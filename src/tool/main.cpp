@@ -18,6 +18,7 @@ commands:
   time COMMAND             print the time texts of the client
   download [OPTIONS]       download a lesson file, resumably
   videoid [--open] URL     print the user id and video id in a lesson address
+  payment sign|verify      sign a payment order, or check a payment result URL
 
 'qinglan-tool COMMAND --help' describes a command.
 )";
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     if (command == "time") return qltool::time(args);
     if (command == "download") return qltool::download(args);
     if (command == "videoid") return qltool::videoid(args);
+    if (command == "payment") return qltool::payment(args);
     std::cerr << "qinglan-tool: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

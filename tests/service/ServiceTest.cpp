@@ -1,6 +1,10 @@
 // qinglan-service over loopback: every enciphered endpoint, paging, both parameter orders,
-// accounts, orders, the video host with ranges, the fault switches and the command line.
+// accounts, orders and their payment, the video host with ranges, the fault switches and the
+// command line.
 
+#include "payment/PaymentOrder.h"
+#include "payment/PaymentResult.h"
+#include "platform/FileUtil.h"
 #include "platform/Sha256.h"
 #include "TestSupport.h"
 #include "protocol/Envelope.h"
@@ -530,3 +534,178 @@ TEST(ServiceStart, AnnouncesTheVersionGivenOnTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+json demoKeys() {
+    return json::parse(*ql::readWholeFile(std::string(QINGLAN_SOURCE_DIR) + "/resources/service/payment-keys.json"));
+}
+
+// The text of a page's link that sends the browser back to the app.
+std::string resultUrlOf(const std::string& page) {
+    size_t at = page.find("id=\"back\" href=\"");
+    if (at == std::string::npos) return {};
+    at += 16;
+    std::string url = page.substr(at, page.find('"', at) - at);
+    for (size_t p; (p = url.find("&amp;")) != std::string::npos;) url.replace(p, 5, "&");
+    return url;
+}
+
+}  // namespace
+
+class PaymentServiceTest : public ServiceTest {
+protected:
+    static ql::PaymentSettings settings() { return ql::PaymentSettings::fromConfig(service_->config().extra, hosts().main); }
+    static ql::PaymentOrder createOrder() {
+        json created = call(hosts().main, "order_buy3.php",
+                            "currentusername=kaoshi2026&currentuserid=20261&strClassId=10002&ConSignee=张晓岚&Province=beijing"
+                            "&City=1&Address=北京&tel=&Phone=13811112026&ZipCode=100083&Email=&InvoiceHead=");
+        if (!created["CreateOrderinfo"].is_array()) return {};
+        return {created["CreateOrderinfo"][0]["OrderNum"], created["CreateOrderinfo"][0]["MoneySum"]};
+    }
+    // "未处理" or "已到账" as the order list shows it; empty when it is not listed.
+    static std::string statusOf(const ql::PaymentOrder& order) {
+        for (const char* type : {"0", "1"}) {
+            const json list = call(hosts().main, "order.php", std::string("userid=20261&ordertypeclassid=") + type);
+            for (const auto& o : list["orderList"])
+                if (o["OrderNum"] == order.orderNumber) return o["orderstatus"];
+        }
+        return {};
+    }
+    static httplib::Result handOff(const std::string& dataString, const std::string& requestType = "SafePay") {
+        return client(hosts().main)
+            .Post("/payclient/pay",
+                  json{{"dataString", dataString}, {"fromAppUrlScheme", "QLWXSchemes"}, {"requestType", requestType}}.dump(),
+                  "application/json");
+    }
+    static httplib::Result notify(const std::string& data, const std::string& signature) {
+        return client(hosts().main)
+            .Post(ql::kNotifyPath,
+                  "notify_data=" + ql::percentEncodeAll(data) + "&sign=" + ql::percentEncodeAll(signature) + "&sign_type=RSA",
+                  "application/x-www-form-urlencoded");
+    }
+    static json notifyRecords() { return controlGetJson("/control/records?kind=notify")["records"]; }
+    static json controlGetJson(const std::string& path) {
+        auto res = client(hosts().main).Get(path);
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+};
+
+TEST_F(PaymentServiceTest, ClientConfigurationCarriesThePaymentValues) {
+    auto s = settings();
+    EXPECT_EQ(s.partner, demoKeys()["partner"]);
+    EXPECT_TRUE(s.merchantKey && s.serviceKey);
+    EXPECT_EQ(s.clientAddress, "http://" + hosts().main + "/payclient");
+    auto install = client(hosts().main).Get(s.installAddress.substr(s.installAddress.find("/payclient")));
+    ASSERT_TRUE(install);
+    EXPECT_EQ(install->status, 200);
+}
+
+TEST_F(PaymentServiceTest, PaymentClientTakesOnlyOrdersSignedByTheMerchant) {
+    auto order = createOrder();
+    auto s = settings();
+    for (const auto& [body, why] : std::vector<std::pair<std::string, const char*>>{
+             {"not json", "not JSON"}, {"[]", "not an object"}, {json{{"dataString", "x"}}.dump(), "no scheme or type"}}) {
+        auto res = client(hosts().main).Post("/payclient/pay", body, "application/json");
+        ASSERT_TRUE(res) << why;
+        EXPECT_EQ(res->status, 400) << why;
+    }
+    EXPECT_EQ(handOff(*order.signedString(s), "Other")->status, 400);
+
+    std::string good = *order.signedString(s);
+    auto otherPartner = s;
+    otherPartner.partner = "1234567890123456";
+    auto elsewhere = s;
+    elsewhere.notifyUrl = "http://127.0.0.1:1/notify";
+    std::string altered = good;
+    altered.replace(altered.find("subject=\""), 10, "subject=\"X");
+    for (const auto& [text, why] : std::vector<std::pair<std::string, const char*>>{
+             {order.orderString(s), "unsigned"},
+             {altered, "text changed after signing"},
+             {*order.signedString(otherPartner), "another partner"},
+             {*order.signedString(elsewhere), "notify_url elsewhere"},
+             {*ql::PaymentOrder{order.orderNumber, "0"}.signedString(s), "nothing to pay"}}) {
+        auto res = handOff(text);
+        ASSERT_TRUE(res) << why;
+        auto answer = json::parse(res->body, nullptr, false);
+        ASSERT_TRUE(answer.contains("resultUrl")) << why << ": " << res->body;
+        EXPECT_EQ(ql::PaymentResult::fromUrl(answer["resultUrl"].get<std::string>())->status, ql::kStatusRefused) << why;
+    }
+    EXPECT_EQ(statusOf(order), "未处理");
+    auto page = json::parse(handOff(good)->body);
+    ASSERT_TRUE(page.contains("page"));
+    EXPECT_EQ(client(hosts().main).Get("/payclient/confirm?ticket=nonesuch")->status, 404);
+}
+
+TEST_F(PaymentServiceTest, NotifyPaysOnlyASignedNotificationForTheOrdersAmount) {
+    auto s = settings();
+    // The merchant key ships with the client, so a client can sign an order for 1 yuan: the payment
+    // client takes it, but the school does not count it as the order paid.
+    auto order = createOrder();
+    ASSERT_NE(order.amount, "1");
+    auto cheap = ql::PaymentOrder{order.orderNumber, "1"};
+    auto page = json::parse(handOff(*cheap.signedString(s))->body)["page"].get<std::string>();
+    auto res = client(hosts().main).Post("/payclient/confirm", "ticket=" + page.substr(page.find("ticket=") + 7),
+                                         "application/x-www-form-urlencoded");
+    auto result = ql::PaymentResult::fromUrl(resultUrlOf(res->body));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 9000);
+    EXPECT_TRUE(result->check(cheap, s).paid());                       // a real payment of 1 yuan ...
+    EXPECT_EQ(result->check(order, s).message, "签名错误");            // ... is not this order's payment
+    EXPECT_EQ(statusOf(order), "未处理");
+    ASSERT_FALSE(notifyRecords().empty());
+    EXPECT_EQ(notifyRecords().back()["data"]["accepted"], false);
+    EXPECT_EQ(notifyRecords().back()["data"]["reason"], "订单金额不符");
+
+    // Notifications straight to notify_url: only the payment service's signature of the order's own
+    // amount pays it.
+    auto keys = demoKeys();
+    auto serviceKey = ql::RsaSigningKey::fromPkcs8Base64(keys["paymentService"]["privateKey"].get<std::string>());
+    auto merchantKey = ql::RsaSigningKey::fromPkcs8Base64(keys["merchant"]["privateKey"].get<std::string>());
+    std::string data = order.orderString(s) + "&success=\"true\"";
+    std::string cheapData = cheap.orderString(s) + "&success=\"true\"";
+    for (const auto& [text, signature, why] : std::vector<std::tuple<std::string, std::string, const char*>>{
+             {data, *merchantKey->sign(data), "signed with the merchant key"},
+             {data, *serviceKey->sign(cheapData), "signature of another text"},
+             {data, "", "unsigned"},
+             {cheapData, *serviceKey->sign(cheapData), "another amount"},
+             {ql::PaymentOrder{"19990101000001", order.amount}.orderString(s) + "&success=\"true\"",
+              *serviceKey->sign(ql::PaymentOrder{"19990101000001", order.amount}.orderString(s) + "&success=\"true\""),
+              "no such order"}}) {
+        auto answer = notify(text, signature);
+        ASSERT_TRUE(answer) << why;
+        EXPECT_EQ(answer->body, "fail") << why;
+    }
+    EXPECT_EQ(statusOf(order), "未处理");
+    EXPECT_EQ(notify(data, *serviceKey->sign(data))->body, "success");
+    EXPECT_EQ(statusOf(order), "已到账");
+}
+
+TEST_F(PaymentServiceTest, WapPagePaysTheOrderWhenSubmitted) {
+    auto s = settings();
+    auto order = createOrder();
+    auto path = [&](const std::string& user, const std::string& amount) {
+        std::string address = ql::PaymentOrder{order.orderNumber, amount}.wapPaymentAddress(s, user);
+        return address.substr(address.find("/api/"));
+    };
+    auto web = client(hosts().main);
+    auto form = web.Get(path("20261", order.amount));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 200);
+    EXPECT_NE(form->body.find("<form method=\"post\""), std::string::npos);
+    EXPECT_NE(form->body.find(order.orderNumber), std::string::npos);
+    EXPECT_EQ(web.Get(path("20262", order.amount))->status, 400);   // another user's order
+    EXPECT_EQ(web.Get(path("20261", "1"))->status, 400);            // another amount
+    EXPECT_EQ(web.Post(ql::kWapPaymentPath, "out_user=20261&total_fee=1&out_trade_no=" + order.orderNumber,
+                       "application/x-www-form-urlencoded")->status, 400);
+    EXPECT_EQ(statusOf(order), "未处理");
+
+    auto paid = web.Post(ql::kWapPaymentPath,
+                         "out_user=20261&total_fee=" + order.amount + "&out_trade_no=" + order.orderNumber + "&subject=" + order.orderNumber,
+                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->status, 200);
+    EXPECT_NE(paid->body.find("付款成功"), std::string::npos);
+    EXPECT_EQ(statusOf(order), "已到账");
+    EXPECT_NE(web.Get(path("20261", order.amount))->body.find("已支付"), std::string::npos);
+}

@@ -1,0 +1,77 @@
+#include "payment/PaymentClient.h"
+
+#include "payment/PaymentResult.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ql {
+
+namespace {
+
+HttpRequestSpec handoffRequest(const std::string& clientAddress, const std::string& signedString,
+                               const std::string& appScheme) {
+    HttpRequestSpec spec;
+    spec.url = clientAddress + "/pay";
+    spec.method = "POST";
+    spec.timeout = std::chrono::milliseconds(5000);
+    spec.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    spec.body = nlohmann::json{{"dataString", signedString}, {"fromAppUrlScheme", appScheme}, {"requestType", "SafePay"}}
+                    .dump();
+    spec.useResponseCache = false;
+    return spec;
+}
+
+PaymentHandoff handoffFrom(const HttpResult& result, const std::string& appScheme) {
+    PaymentHandoff handoff;
+    if (result.error) {
+        switch (result.error->code) {
+        case HttpError::Code::CannotConnectToHost:
+        case HttpError::Code::HostNotFound:
+        case HttpError::Code::TimedOut:
+        case HttpError::Code::BadUrl:
+            return handoff;  // nobody there: not installed
+        default:
+            break;
+        }
+    } else if (result.response.status == 404) {
+        return handoff;
+    } else {
+        auto answer = nlohmann::json::parse(result.response.body, nullptr, false);
+        if (answer.is_object()) {
+            if (auto page = answer.find("page"); page != answer.end() && page->is_string()) {
+                handoff.kind = PaymentHandoff::Kind::ShowPage;
+                handoff.pageUrl = page->get<std::string>();
+                return handoff;
+            }
+            if (auto url = answer.find("resultUrl"); url != answer.end() && url->is_string()) {
+                handoff.kind = PaymentHandoff::Kind::Returned;
+                handoff.resultUrl = url->get<std::string>();
+                return handoff;
+            }
+        }
+    }
+    // The payment client is there but the exchange broke: it comes back with a network failure.
+    PaymentResult failed;
+    failed.status = kStatusNetworkError;
+    failed.memo = kNetworkErrorMessage;
+    handoff.kind = PaymentHandoff::Kind::Returned;
+    handoff.resultUrl = failed.toUrl(appScheme);
+    return handoff;
+}
+
+}  // namespace
+
+PaymentClient::PaymentClient(PaymentSettings settings) : settings_(std::move(settings)) {}
+
+HttpCallPtr PaymentClient::pay(const std::string& signedString, const std::string& appScheme, Done done,
+                               MainQueue& queue) const {
+    return httpLoad(
+        handoffRequest(settings_.clientAddress, signedString, appScheme),
+        [done = std::move(done), appScheme](HttpResult result) { done(handoffFrom(result, appScheme)); }, queue);
+}
+
+PaymentHandoff PaymentClient::paySync(const std::string& signedString, const std::string& appScheme) const {
+    return handoffFrom(httpLoadSync(handoffRequest(settings_.clientAddress, signedString, appScheme)), appScheme);
+}
+
+}  // namespace ql

@@ -1,0 +1,98 @@
+#include "payment/PaymentOrder.h"
+
+#include <cctype>
+
+namespace ql {
+
+namespace {
+
+void appendField(std::string& out, std::string_view name, std::string_view value) {
+    if (!out.empty()) out += '&';
+    out.append(name).append("=\"").append(value).append("\"");
+}
+
+// "0299.50" -> ("299", "5"); nothing when the text is not digits with at most one point.
+std::optional<std::pair<std::string, std::string>> amountParts(std::string_view text) {
+    size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    auto digits = [](std::string_view s) {
+        for (char c : s)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction) || (point != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
+    while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    return std::make_pair(std::string(whole), std::string(fraction));
+}
+
+}  // namespace
+
+std::string PaymentOrder::orderString(const PaymentSettings& settings) const {
+    std::string out;
+    appendField(out, "partner", settings.partner);
+    appendField(out, "seller", settings.partner);
+    appendField(out, "out_trade_no", orderNumber);
+    appendField(out, "subject", orderNumber);
+    appendField(out, "body", kPaymentBody);
+    appendField(out, "total_fee", amount);
+    appendField(out, "notify_url", settings.notifyUrl);
+    return out;
+}
+
+std::optional<std::string> PaymentOrder::signedString(const PaymentSettings& settings) const {
+    if (!settings.hasPartner() || !settings.merchantKey) return std::nullopt;
+    std::string text = orderString(settings);
+    auto signature = settings.merchantKey->sign(text);
+    if (!signature) return std::nullopt;
+    appendField(text, "sign", percentEncodeAll(*signature));
+    appendField(text, "sign_type", "RSA");
+    return text;
+}
+
+std::string PaymentOrder::wapPaymentAddress(const PaymentSettings& settings, const std::string& userId) const {
+    return "http://" + settings.mainHost + kWapPaymentPath + "?out_user=" + percentEncodeAll(userId) +
+           "&total_fee=" + percentEncodeAll(amount) + "&out_trade_no=" + percentEncodeAll(orderNumber) +
+           "&subject=" + percentEncodeAll(orderNumber);
+}
+
+bool PaymentOrder::sameAmount(std::string_view a, std::string_view b) {
+    auto x = amountParts(a), y = amountParts(b);
+    return x && y && *x == *y;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> quotedFields(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!fields.empty()) {
+            if (text[i] != '&') return std::nullopt;
+            ++i;
+        }
+        size_t equals = text.find("=\"", i);
+        if (equals == std::string_view::npos || equals == i) return std::nullopt;
+        std::string_view name = text.substr(i, equals - i);
+        if (name.find_first_of("&\"=") != std::string_view::npos) return std::nullopt;
+        size_t close = text.find('"', equals + 2);
+        if (close == std::string_view::npos) return std::nullopt;
+        fields.emplace_back(std::string(name), std::string(text.substr(equals + 2, close - equals - 2)));
+        i = close + 1;
+    }
+    return fields;
+}
+
+std::optional<std::string> quotedField(std::string_view text, std::string_view name) {
+    auto fields = quotedFields(text);
+    if (!fields) return std::nullopt;
+    std::optional<std::string> found;
+    for (auto& [key, value] : *fields) {
+        if (key != name) continue;
+        if (found) return std::nullopt;  // a field given twice means nothing certain
+        found = value;
+    }
+    return found;
+}
+
+}  // namespace ql

@@ -1,0 +1,212 @@
+#include "payment/PaymentSignature.h"
+
+#include <openssl/core_names.h>
+#include <openssl/decoder.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include <mutex>
+#include <vector>
+
+namespace ql {
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct PkeyCtxFree {
+    void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
+};
+struct DecoderFree {
+    void operator()(OSSL_DECODER_CTX* c) const { OSSL_DECODER_CTX_free(c); }
+};
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
+
+bool isBase64Char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Strict Base64 (padding required, no other characters); nothing when malformed.
+std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    size_t padding = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == '=') {
+            if (i + 2 < text.size()) return std::nullopt;
+            ++padding;
+        } else if (padding || !isBase64Char(c)) {
+            return std::nullopt;
+        }
+    }
+    std::vector<unsigned char> out(text.size() / 4 * 3);
+    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    out.resize(static_cast<size_t>(n) - padding);
+    return out;
+}
+
+std::string base64Encode(const unsigned char* data, size_t size) {
+    std::string out(4 * ((size + 2) / 3), '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+// The Base64 body of a key text: armour lines ("-----BEGIN ...-----") and all white space left out.
+std::string keyBody(std::string_view text) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.find("-----") != std::string_view::npos) continue;
+        for (char c : line)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out.push_back(c);
+    }
+    return out;
+}
+
+PkeyPtr decodeRsaKey(std::string_view base64, const char* structure, int selection) {
+    auto der = base64Decode(keyBody(base64));
+    if (!der) return nullptr;
+    EVP_PKEY* raw = nullptr;
+    std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> decoder(
+        OSSL_DECODER_CTX_new_for_pkey(&raw, "DER", structure, "RSA", selection, nullptr, nullptr));
+    if (!decoder) return nullptr;
+    const unsigned char* p = der->data();
+    size_t left = der->size();
+    bool ok = OSSL_DECODER_from_data(decoder.get(), &p, &left) == 1 && left == 0;
+    PkeyPtr key(raw);
+    if (!ok || !key || !EVP_PKEY_is_a(key.get(), "RSA")) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    return key;
+}
+
+// A context set up once for SHA-1 with PKCS #1 v1.5 padding; `init` is EVP_PKEY_sign_init or
+// EVP_PKEY_verify_init.
+PkeyCtxPtr prepareContext(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*)) {
+    PkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    if (!ctx || init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha1()) != 1) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    return ctx;
+}
+
+bool sha1(std::string_view text, unsigned char (&digest)[20]) {
+    unsigned int size = 0;
+    return EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha1(), nullptr) == 1 && size == 20;
+}
+
+}  // namespace
+
+// The key and a context prepared for it. A context serves one operation at a time, hence the lock.
+struct RsaSigningKey::State {
+    PkeyPtr key;
+    PkeyCtxPtr ctx;
+    std::mutex mutex;
+};
+
+struct RsaVerifyingKey::State {
+    PkeyPtr key;
+    PkeyCtxPtr ctx;
+    std::mutex mutex;
+};
+
+RsaSigningKey::RsaSigningKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaSigningKey::~RsaSigningKey() = default;
+
+std::shared_ptr<const RsaSigningKey> RsaSigningKey::fromPkcs8Base64(std::string_view base64) {
+    auto state = std::make_unique<State>();
+    state->key = decodeRsaKey(base64, "PrivateKeyInfo", OSSL_KEYMGMT_SELECT_KEYPAIR);
+    if (!state->key) return nullptr;
+    state->ctx = prepareContext(state->key.get(), EVP_PKEY_sign_init);
+    if (!state->ctx) return nullptr;
+    return std::shared_ptr<const RsaSigningKey>(new RsaSigningKey(std::move(state)));
+}
+
+std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
+    unsigned char digest[20];
+    if (!sha1(text, digest)) return std::nullopt;
+    unsigned char signature[1024];  // room for keys of up to 8192 bits
+    size_t size = sizeof signature;
+    std::lock_guard lock(state_->mutex);
+    if (EVP_PKEY_size(state_->key.get()) > static_cast<int>(sizeof signature) ||
+        EVP_PKEY_sign(state_->ctx.get(), signature, &size, digest, sizeof digest) != 1) {
+        ERR_clear_error();
+        return std::nullopt;
+    }
+    return base64Encode(signature, size);
+}
+
+RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaVerifyingKey::~RsaVerifyingKey() = default;
+
+std::shared_ptr<const RsaVerifyingKey> RsaVerifyingKey::fromSpkiBase64(std::string_view base64) {
+    auto state = std::make_unique<State>();
+    state->key = decodeRsaKey(base64, "SubjectPublicKeyInfo", OSSL_KEYMGMT_SELECT_PUBLIC_KEY);
+    if (!state->key) return nullptr;
+    state->ctx = prepareContext(state->key.get(), EVP_PKEY_verify_init);
+    if (!state->ctx) return nullptr;
+    return std::shared_ptr<const RsaVerifyingKey>(new RsaVerifyingKey(std::move(state)));
+}
+
+bool RsaVerifyingKey::verify(std::string_view text, std::string_view signatureBase64) const {
+    auto signature = base64Decode(signatureBase64);
+    unsigned char digest[20];
+    if (!signature || !sha1(text, digest)) return false;
+    std::lock_guard lock(state_->mutex);
+    if (EVP_PKEY_verify(state_->ctx.get(), signature->data(), signature->size(), digest, sizeof digest) == 1) return true;
+    ERR_clear_error();
+    return false;
+}
+
+std::string percentEncodeAll(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> percentDecodeStrict(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    return out;
+}
+
+}  // namespace ql

@@ -1,0 +1,66 @@
+#include "PaymentDesk.h"
+
+#include "platform/FileUtil.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+
+namespace qlsvc {
+
+std::optional<PaymentKeys> PaymentKeys::load(const std::string& file, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<PaymentKeys> {
+        if (error) *error = file + ": " + why;
+        return std::nullopt;
+    };
+    auto text = ql::readWholeFile(file);
+    if (!text) return fail("cannot read the payment keys");
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto pick = [&j](const char* pair, const char* half) {
+        auto p = j.is_object() ? j.find(pair) : j.end();
+        if (!j.is_object() || p == j.end() || !p->is_object()) return std::string();
+        return p->value(half, std::string());
+    };
+    PaymentKeys keys;
+    keys.partner = j.is_object() ? j.value("partner", std::string()) : std::string();
+    keys.merchantPrivateText = pick("merchant", "privateKey");
+    keys.servicePublicText = pick("paymentService", "publicKey");
+    keys.merchant = ql::RsaVerifyingKey::fromSpkiBase64(pick("merchant", "publicKey"));
+    keys.service = ql::RsaSigningKey::fromPkcs8Base64(pick("paymentService", "privateKey"));
+    keys.serviceCheck = ql::RsaVerifyingKey::fromSpkiBase64(keys.servicePublicText);
+    if (keys.partner.empty() || !keys.merchant || !keys.service || !keys.serviceCheck ||
+        !ql::RsaSigningKey::fromPkcs8Base64(keys.merchantPrivateText))
+        return fail("the partner id or a key is missing or unreadable");
+    return keys;
+}
+
+std::string PaymentDesk::open(PendingPayment payment) {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a payment ticket");
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string ticket;
+    for (unsigned char b : bytes) {
+        ticket.push_back(kHex[b >> 4]);
+        ticket.push_back(kHex[b & 15]);
+    }
+    std::lock_guard lock(mutex_);
+    pending_.emplace(ticket, std::move(payment));
+    return ticket;
+}
+
+std::optional<PendingPayment> PaymentDesk::find(const std::string& ticket) const {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(ticket);
+    if (it == pending_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> PaymentDesk::finish(const std::string& ticket,
+                                               const std::function<std::string(const PendingPayment&)>& finish) {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(ticket);
+    if (it == pending_.end()) return std::nullopt;
+    if (it->second.resultUrl.empty()) it->second.resultUrl = finish(it->second);
+    return it->second.resultUrl;
+}
+
+}  // namespace qlsvc
