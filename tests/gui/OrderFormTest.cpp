@@ -1,5 +1,5 @@
 // The order form against the service: the account's person data and the campaign, the rows and
-// the payable amount, the order string handed to the submission screen, the person-info and
+// the payable amount, the order string the submission screen sends, the person-info and
 // invoice screens, and what happens when the campaign cannot be had.
 
 #include "CoursesAppTest.h"
@@ -74,6 +74,10 @@ protected:
         auto* presented = stack()->presented();
         auto* screen = presented ? qobject_cast<OrderSubmitScreen*>(presented->topScreen()) : nullptr;
         if (!screen) return "no submission screen";
+        // The order service gets the string as it stands.
+        if (!runUntil([&] { return screen->hasOrder(); }, 10000)) return "no order made";
+        const auto sent = qltest::paramsSentTo(host(), "order_buy3.php");
+        if (sent.empty() || sent.back() != screen->orderParams()) return "sent otherwise";
         std::string params = screen->orderParams() + "|" + screen->title().toStdString();
         lastPaymentType = form->paymentType();
         stack()->dismiss(false);

@@ -56,6 +56,7 @@ OrderFormScreen::OrderFormScreen(std::vector<ql::CourseDetails> courses, QWidget
     ql::HttpRequestSpec discount;
     discount.url = ql::Endpoints::discountUrl();
     discount.useResponseCache = false;
+    discount.timeout = std::chrono::seconds(10);
     QPointer<OrderFormScreen> self(this);
     discountCall_ = ql::httpLoad(discount, [self](ql::HttpResult result) {
         if (self) self->discountArrived(result);
@@ -76,14 +77,15 @@ OrderFormScreen::~OrderFormScreen() {
 
 void OrderFormScreen::viewWillAppear() {
     NavBarScreen::viewWillAppear();
-    if (ql::NetworkType::current() == "NONET") {
-        QPointer<OrderFormScreen> self(this);
-        Alert::show(window(), QString(), QStringLiteral("当前无有效网络，请返回重试"), {QStringLiteral("OK")}, 0, 0,
-                    [self](int) {
-                        if (self) self->leave();
-                    });
-    }
+    if (ql::NetworkType::current() == "NONET") leaveAfter(QStringLiteral("当前无有效网络，请返回重试"));
     reload();
+}
+
+void OrderFormScreen::leaveAfter(const QString& message) {
+    QPointer<OrderFormScreen> self(this);
+    Alert::show(window(), QString(), message, {QStringLiteral("OK")}, 0, 0, [self](int) {
+        if (self) self->leave();
+    });
 }
 
 void OrderFormScreen::leave() {
@@ -109,14 +111,7 @@ void OrderFormScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
 void OrderFormScreen::discountArrived(const ql::HttpResult& result) {
     discountCall_.reset();
     const auto campaign = result.error ? std::nullopt : ql::DiscountCampaign::fromAnswer(result.response.body);
-    if (!campaign) {
-        QPointer<OrderFormScreen> self(this);
-        Alert::show(window(), QString(), QStringLiteral("订单优惠接口数据读取失败，请重试"), {QStringLiteral("OK")}, 0, 0,
-                    [self](int) {
-                        if (self) self->leave();
-                    });
-        return;
-    }
+    if (!campaign) return leaveAfter(QStringLiteral("订单优惠接口数据读取失败，请重试"));
     // Only a running campaign's values are kept; otherwise the order carries none.
     draft_.discount.ifDiscount = campaign->ifDiscount;
     if (campaign->running()) draft_.discount = *campaign;

@@ -61,6 +61,8 @@ protected:
 private:
     void discountArrived(const ql::HttpResult& result);
     void reload();
+    // Shows `message`; its button leaves the form.
+    void leaveAfter(const QString& message);
     void leave();
 
     ql::OrderDraft draft_;
