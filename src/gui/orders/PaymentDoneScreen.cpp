@@ -47,7 +47,7 @@ PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QStri
     label(this, QStringLiteral("支付金额："), 145, 15, false, Style::darkGrey());
     amount_ = label(this, amount, 145, 15, true, Style::amountRed());
     amount_->setGeometry(100, 145, 200, 29);
-    label(this, QStringLiteral("课程已加入“我的课程”，现在就可以开始学习。"), 190, 13, false, Style::grey())->setWordWrap(true);
+    label(this, QStringLiteral("课程已加入我的课程，现在就可以开始学习。"), 190, 13, false, Style::grey())->setWordWrap(true);
 
     connect(button(this, QStringLiteral("去我的课程"), 250), &QAbstractButton::clicked, this, [this] { openMyCourses(); });
     connect(button(this, QStringLiteral("继续购物"), 306), &QAbstractButton::clicked, this, [this] { close(); });

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QLabel;
+
 namespace qlgui {
 
 class PictureButton;
@@ -29,8 +31,8 @@ protected:
 
 private:
     std::string orderParams_;
-    class QLabel* number_;
-    class QLabel* amount_;
+    QLabel* number_;
+    QLabel* amount_;
 };
 
 }  // namespace qlgui
