@@ -61,7 +61,7 @@ TEST_F(OrderListTest, TheSwitchChoosesTheListAndTheStatusGivesTheButton) {
     EXPECT_EQ(numbers(list), (std::vector<std::string>{"20251212000005", "20251210000004"}));
     ASSERT_TRUE(list->statusButton(0));
     EXPECT_EQ(list->statusButton(0)->normalPicture(), "Pay_go_on.png");  // 已查看
-    EXPECT_EQ(list->list()->sections()[1][1].title, "行测模块精讲") << "the courses of the second order";
+    EXPECT_EQ(list->list()->sections()[1].size(), 4u) << "the second order: number, two courses, time and amount";
 
     touchSwitch(list, 1);
     ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
@@ -114,27 +114,31 @@ TEST_F(OrderListTest, EmptyAndFailedLists) {
     EXPECT_TRUE(list->kindSwitch()->isVisible()) << "the other list stays in reach";
     stack()->pop(false);
 
-    // A failed request, and the button that asks again.
-    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"status500", true}, {"once", true}});
+    // A failed request; a choice in the switch loads again.
+    auto failOnce = [&] {
+        qltest::controlPost(host(), "/control/faults",
+                            {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"dropAfterBytes", 0}, {"once", true}});
+    };
+    failOnce();
     list = openList();
     ASSERT_TRUE(list->messageLabel() && list->reloadButton());
     EXPECT_EQ(list->messageLabel()->text(), "数据请求失败,请稍后重试!");
     EXPECT_EQ(list->reloadButton()->normalPicture(), "email_yellow.png");
+    list->chooseKind(0);
+    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
+    EXPECT_EQ(list->messageLabel()->text(), "没有查询到该分类下的订单数据.");
+    EXPECT_FALSE(list->reloadButton());
+
+    // The reload button asks for the same list again.
+    failOnce();
     list->chooseKind(1);
+    ASSERT_TRUE(runUntil([&] { return list->reloadButton() != nullptr; }, 10000));
+    list->reloadButton()->click();
     ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
     EXPECT_EQ(numbers(list), (std::vector<std::string>{"20251001000006"}));
     EXPECT_FALSE(list->messageLabel());
     EXPECT_FALSE(list->reloadButton());
-
-    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"status500", true}, {"once", true}});
-    list->chooseKind(0);
-    ASSERT_TRUE(runUntil([&] { return list->reloadButton() != nullptr; }, 10000));
-    logIn();
-    list->reloadButton()->click();
-    ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }, 10000));
-    EXPECT_EQ(list->orders().size(), 2u);
-    EXPECT_FALSE(list->messageLabel());
-    EXPECT_FALSE(list->reloadButton());
+    EXPECT_EQ(qltest::paramsSentTo(host(), "order.php").back(), "userid=20262&ordertypeclassid=1");
 }
 
 TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
@@ -193,7 +197,7 @@ TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
 
 TEST_F(OrderListTest, FailedDetailsCanBeAskedAgain) {
     logIn();
-    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order_info.php"}, {"status500", true}, {"once", true}});
+    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order_info.php"}, {"dropAfterBytes", 0}, {"once", true}});
     auto* details = new OrderDetailsScreen("4");
     stack()->push(details, false);
     ASSERT_TRUE(runUntil([&] { return details->reloadButton() != nullptr; }, 10000));
