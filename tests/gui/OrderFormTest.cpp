@@ -97,18 +97,18 @@ TEST_F(OrderFormTest, AmountsAndOrderStringsFollowTheCampaign) {
     struct Case {
         nlohmann::json campaign;
         const char* price2;
-        const char* discountRow;  // the detail of the "优惠：" row, or "" when the campaign's label shows
+        const char* discountRow;  // the "优惠：" row: its line under the title, and its amount
         const char* payable;
         const char* tail;
     } cases[] = {
-        {{{"IFDiscount", "No"}}, "100", "￥0", "￥299", "&InvoiceHead=&Discount=0&IFDiscount=0&Total=0"},
+        {{{"IFDiscount", "No"}}, "100", "|￥0", "￥299", "&InvoiceHead=&Discount=0&IFDiscount=0&Total=0"},
         {{{"IFDiscount", "Yes"}, {"Discount", "50"}, {"Total", "200"}, {"details", "满200减50"}},
-         "100", "", "￥249", "&InvoiceHead=&Discount=50&IFDiscount=Yes&Total=200"},
+         "100", "满200减50|￥50", "￥249", "&InvoiceHead=&Discount=50&IFDiscount=Yes&Total=200"},
         // At the threshold the discount does not apply, yet the order carries the campaign.
-        {{{"IFDiscount", "Yes"}, {"Discount", "50"}, {"Total", "200"}}, "1", "￥0", "￥200",
+        {{{"IFDiscount", "Yes"}, {"Discount", "50"}, {"Total", "200"}}, "1", "|￥0", "￥200",
          "&InvoiceHead=&Discount=50&IFDiscount=Yes&Total=200"},
         // More off than the order is worth: nothing to pay, as the service computes it.
-        {{{"IFDiscount", "Yes"}, {"Discount", "5000"}, {"Total", "10"}, {"details", "清仓"}}, "100", "", "￥0",
+        {{{"IFDiscount", "Yes"}, {"Discount", "5000"}, {"Total", "10"}, {"details", "清仓"}}, "100", "清仓|￥5000", "￥0",
          "&InvoiceHead=&Discount=5000&IFDiscount=Yes&Total=10"},
     };
     for (const auto& c : cases) {
@@ -120,7 +120,8 @@ TEST_F(OrderFormTest, AmountsAndOrderStringsFollowTheCampaign) {
         EXPECT_EQ(rowText(form, 0, 1),
                   "姓名：张晓岚\n详细地址：北京市海淀区学院路38号青岚大厦1206室\n邮编：100083\n手机号：13811112026");
         EXPECT_EQ(rowText(form, 2, 1), "课程10001");
-        EXPECT_EQ(rowText(form, 1, 2, true), c.discountRow);
+        const auto& discountRow = form->list()->sections()[1][2];
+        EXPECT_EQ(discountRow.subtitle + "|" + discountRow.detail, c.discountRow);
         EXPECT_EQ(form->submitBar()->amount(), c.payable);
         EXPECT_EQ(form->submitBar()->actionButton()->text(), "提交订单");
         EXPECT_EQ(submit(form), kAccountBase + c.tail + "|提交订单");

@@ -80,13 +80,26 @@ protected:
         p.setFont(Style::font(14));
         int detailWidth = 0;
         if (!row_.detail.isEmpty()) {
-            detailWidth = std::min(p.fontMetrics().horizontalAdvance(row_.detail), (right - kTextLeft) / 2);
+            // A little slack: the measured advance can fall short of what eliding counts.
+            detailWidth = std::min(p.fontMetrics().horizontalAdvance(row_.detail) + 2, (right - kTextLeft) / 2);
             p.drawText(QRect(right - detailWidth, 0, detailWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                        p.fontMetrics().elidedText(row_.detail, Qt::ElideRight, detailWidth));
         }
         p.setPen(Qt::black);
         p.setFont(titleFontOf(row_));
-        const QRect title(kTextLeft, 2, right - kTextLeft - detailWidth - (detailWidth ? 8 : 0), height() - 4);
+        QRect title(kTextLeft, 2, right - kTextLeft - detailWidth - (detailWidth ? 8 : 0), height() - 4);
+        if (!row_.subtitle.isEmpty()) {
+            const QFont small = Style::font(13);
+            const int lineHeight = QFontMetrics(small).height();
+            title.setHeight(title.height() - lineHeight);
+            p.setPen(Style::darkGrey());
+            p.setFont(small);
+            const QRect below(title.left(), title.bottom(), title.width(), lineHeight);
+            p.drawText(below, Qt::AlignLeft | Qt::AlignTop,
+                       QFontMetrics(small).elidedText(row_.subtitle, Qt::ElideRight, below.width()));
+            p.setPen(Qt::black);
+            p.setFont(titleFontOf(row_));
+        }
         p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row_.title);
     }
 
@@ -113,7 +126,9 @@ void GroupedList::setSections(std::vector<Section> sections) {
     sections_ = std::move(sections);
     rowWidgets_.clear();
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    // A plain widget without a background of its own: the screen shows between the cards, also
+    // where the rows are first exposed before they paint.
+    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(0);

@@ -1,6 +1,7 @@
 #pragma once
 // A grouped list: sections of rows on white cards with rounded corners over the screen's
-// background, scrolled by dragging as on a phone. A row shows its title at the left and, as the
+// background, scrolled by dragging as on a phone. A row shows its title (and a line under it) at
+// the left and, as the
 // screen wants, a detail text at the right, a picture (a check mark), a widget (a switch) or the
 // disclosure chevron; a header row carries its section's bold caption. Titles wrap onto as many
 // lines as the row's height holds. A tapped row calls its action.
@@ -26,6 +27,7 @@ class GroupedList : public QScrollArea {
 public:
     struct Row {
         QString title;
+        QString subtitle;           // a line under the title, dark grey
         QString detail;             // at the right end
         QColor detailColour{Qt::black};
         int height = 40;

@@ -17,7 +17,6 @@
 #include "platform/Preferences.h"
 #include "protocol/NetworkType.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -31,16 +30,6 @@ constexpr int kHeaderHeight = 31;
 GroupedList::Row header(const QString& caption) { return GroupedList::Row::headerRow(caption, kHeaderHeight); }
 
 QString amount(long long value) { return QStringLiteral("￥%1").arg(value); }
-
-// The discount row's right end: the campaign's description in dark grey, then its amount.
-QLabel* discountLabel(const QString& details, const QString& value) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setFont(Style::font(14));
-    label->setText(QStringLiteral("<span style='color:%1'>%2</span>&nbsp;&nbsp;%3")
-                       .arg(Style::darkGrey().name(), details.toHtmlEscaped(), value.toHtmlEscaped()));
-    return label;
-}
 
 }  // namespace
 
@@ -143,8 +132,8 @@ void OrderFormScreen::reload() {
     if (draft_.courses.empty()) {
         discount.detail = QStringLiteral("不可用");
     } else if (draft_.discountApplies() && !draft_.discount.details.empty()) {
-        discount.accessory = discountLabel(QString::fromStdString(draft_.discount.details),
-                                           amount(ql::integerOf(nlohmann::json(draft_.discount.discount))));
+        discount.subtitle = QString::fromStdString(draft_.discount.details);
+        discount.detail = amount(ql::integerOf(nlohmann::json(draft_.discount.discount)));
     } else {
         discount.detail = amount(0);
     }

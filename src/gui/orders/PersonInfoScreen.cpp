@@ -57,6 +57,7 @@ PersonInfoScreen::PersonInfoScreen(const std::optional<ql::AccountInfo>& account
         fields_[ZipCode]->edit()->setText(QString::fromStdString(typed->zipCode));
         fields_[Mobile]->edit()->setText(QString::fromStdString(typed->mobile));
     }
+    for (FormField* f : fields_) f->edit()->setCursorPosition(0);  // long texts show their beginning
 }
 
 void PersonInfoScreen::done() {
