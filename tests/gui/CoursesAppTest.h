@@ -12,6 +12,7 @@
 #include "kit/Animations.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
+#include "platform/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,12 @@ protected:
         ql::LessonPlayRecords::shared().removeAll();
         ql::LocalDatabase::closeSharedDatabase();
         disconnectClient();
+    }
+    // The demo account of the service, logged in: its account name and user id.
+    static void logInDemoAccount() {
+        auto& prefs = ql::Preferences::standard();
+        prefs.setObject("userid", "kaoshi2026");
+        prefs.setObject("True_userid", "20261");
     }
     // Forces the network type the client sees.
     void useNetwork(const char* type) {

@@ -39,9 +39,7 @@ class OrderFormTest : public qltest::CoursesAppTest {
 protected:
     void SetUp() override {
         CoursesAppTest::SetUp();
-        auto& prefs = ql::Preferences::standard();
-        prefs.setObject("userid", "kaoshi2026");
-        prefs.setObject("True_userid", "20261");
+        logInDemoAccount();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }

@@ -28,11 +28,6 @@ namespace {
 
 class OrderListTest : public qltest::CoursesAppTest {
 protected:
-    void logIn() {
-        auto& prefs = ql::Preferences::standard();
-        prefs.setObject("userid", "kaoshi2026");
-        prefs.setObject("True_userid", "20261");
-    }
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }
     OrderListScreen* openList() {
@@ -54,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(OrderListTest, TheSwitchChoosesTheListAndTheStatusGivesTheButton) {
-    logIn();
+    logInDemoAccount();
     OrderListScreen* list = openList();
     EXPECT_EQ(list->title(), "我的订单");
     EXPECT_EQ(list->pageName(), "订单列表");
@@ -83,7 +78,7 @@ TEST_F(OrderListTest, TheSwitchChoosesTheListAndTheStatusGivesTheButton) {
 }
 
 TEST_F(OrderListTest, ASwitchDropsTheAnswerOnItsWay) {
-    logIn();
+    logInDemoAccount();
     // The first (unpaid) answer is held back; the paid list is chosen meanwhile.
     qltest::controlPost(host(), "/control/faults",
                         {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"delayMs", 700}, {"once", true}});
@@ -142,7 +137,7 @@ TEST_F(OrderListTest, EmptyAndFailedLists) {
 }
 
 TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
-    logIn();
+    logInDemoAccount();
     struct Case {
         const char* orderId;
         const char* button;
@@ -196,7 +191,7 @@ TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
 }
 
 TEST_F(OrderListTest, FailedDetailsCanBeAskedAgain) {
-    logIn();
+    logInDemoAccount();
     qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/order_info.php"}, {"dropAfterBytes", 0}, {"once", true}});
     auto* details = new OrderDetailsScreen("4");
     stack()->push(details, false);
