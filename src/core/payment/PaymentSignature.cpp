@@ -109,29 +109,28 @@ bool sha1(std::string_view text, unsigned char (&digest)[20]) {
 
 }  // namespace
 
-// The key and a context prepared for it. A context serves one operation at a time, hence the lock.
-struct RsaSigningKey::State {
+// A context serves one operation at a time, hence the lock.
+struct RsaKeyState {
     PkeyPtr key;
     PkeyCtxPtr ctx;
     std::mutex mutex;
+
+    // `init` is EVP_PKEY_sign_init or EVP_PKEY_verify_init. Nothing when the key is unreadable.
+    static std::unique_ptr<RsaKeyState> load(std::string_view base64, const char* structure, int selection,
+                                             int (*init)(EVP_PKEY_CTX*)) {
+        auto state = std::make_unique<RsaKeyState>();
+        state->key = decodeRsaKey(base64, structure, selection);
+        if (state->key) state->ctx = prepareContext(state->key.get(), init);
+        return state->ctx ? std::move(state) : nullptr;
+    }
 };
 
-struct RsaVerifyingKey::State {
-    PkeyPtr key;
-    PkeyCtxPtr ctx;
-    std::mutex mutex;
-};
-
-RsaSigningKey::RsaSigningKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaSigningKey::RsaSigningKey(std::unique_ptr<RsaKeyState> state) : state_(std::move(state)) {}
 RsaSigningKey::~RsaSigningKey() = default;
 
 std::shared_ptr<const RsaSigningKey> RsaSigningKey::fromPkcs8Base64(std::string_view base64) {
-    auto state = std::make_unique<State>();
-    state->key = decodeRsaKey(base64, "PrivateKeyInfo", OSSL_KEYMGMT_SELECT_KEYPAIR);
-    if (!state->key) return nullptr;
-    state->ctx = prepareContext(state->key.get(), EVP_PKEY_sign_init);
-    if (!state->ctx) return nullptr;
-    return std::shared_ptr<const RsaSigningKey>(new RsaSigningKey(std::move(state)));
+    auto state = RsaKeyState::load(base64, "PrivateKeyInfo", OSSL_KEYMGMT_SELECT_KEYPAIR, EVP_PKEY_sign_init);
+    return state ? std::shared_ptr<const RsaSigningKey>(new RsaSigningKey(std::move(state))) : nullptr;
 }
 
 std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
@@ -148,16 +147,12 @@ std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
     return base64Encode(signature, size);
 }
 
-RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<RsaKeyState> state) : state_(std::move(state)) {}
 RsaVerifyingKey::~RsaVerifyingKey() = default;
 
 std::shared_ptr<const RsaVerifyingKey> RsaVerifyingKey::fromSpkiBase64(std::string_view base64) {
-    auto state = std::make_unique<State>();
-    state->key = decodeRsaKey(base64, "SubjectPublicKeyInfo", OSSL_KEYMGMT_SELECT_PUBLIC_KEY);
-    if (!state->key) return nullptr;
-    state->ctx = prepareContext(state->key.get(), EVP_PKEY_verify_init);
-    if (!state->ctx) return nullptr;
-    return std::shared_ptr<const RsaVerifyingKey>(new RsaVerifyingKey(std::move(state)));
+    auto state = RsaKeyState::load(base64, "SubjectPublicKeyInfo", OSSL_KEYMGMT_SELECT_PUBLIC_KEY, EVP_PKEY_verify_init);
+    return state ? std::shared_ptr<const RsaVerifyingKey>(new RsaVerifyingKey(std::move(state))) : nullptr;
 }
 
 bool RsaVerifyingKey::verify(std::string_view text, std::string_view signatureBase64) const {
