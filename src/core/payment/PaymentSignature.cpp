@@ -19,6 +19,9 @@ struct PkeyFree {
 struct PkeyCtxFree {
     void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
 };
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
 struct DecoderFree {
     void operator()(OSSL_DECODER_CTX* c) const { OSSL_DECODER_CTX_free(c); }
 };
@@ -103,8 +106,14 @@ PkeyCtxPtr prepareContext(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*)) {
 }
 
 bool sha1(std::string_view text, unsigned char (&digest)[20]) {
+    // The digest is fetched once and each thread keeps its context: fetching and setting up anew
+    // on every call costs as much as the digest of a payment text.
+    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    thread_local std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     unsigned int size = 0;
-    return EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha1(), nullptr) == 1 && size == 20;
+    return md && ctx && EVP_DigestInit_ex2(ctx.get(), md, nullptr) == 1 &&
+           EVP_DigestUpdate(ctx.get(), text.data(), text.size()) == 1 && EVP_DigestFinal_ex(ctx.get(), digest, &size) == 1 &&
+           size == 20;
 }
 
 }  // namespace
