@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libfontconfig-dev fonts-noto-cjk
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev libgl-dev libfontconfig-dev fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )
 

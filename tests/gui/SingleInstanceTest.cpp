@@ -25,6 +25,14 @@ TEST(SingleInstance, SecondClientOnAFolderAsksTheFirstToShowItself) {
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(qltest::runUntil([&] { return asked.count() == 1; }));
 
+    // A client started with an address hands it over.
+    QSignalSpy opened(&first, &SingleInstance::urlOpened);
+    SingleInstance third(folder);
+    EXPECT_FALSE(third.claim("QLWXSchemes://safepay/?resultStatus=6001"));
+    EXPECT_TRUE(qltest::runUntil([&] { return opened.count() == 1; }));
+    EXPECT_EQ(opened.at(0).at(0).toString(), "QLWXSchemes://safepay/?resultStatus=6001");
+    EXPECT_EQ(asked.count(), 2);
+
     // Another folder has a client of its own.
     qltest::TempDir otherDir;
     SingleInstance other(QString::fromStdString(otherDir.path().string()));

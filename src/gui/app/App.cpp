@@ -7,6 +7,7 @@
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
+#include "orders/PaymentFlow.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
@@ -67,7 +68,7 @@ void App::buildMainFrame() {
 }
 
 bool App::handleOpenURL(const QString& url) {
-    if (paymentResultHandler) paymentResultHandler(url);
+    PaymentFlow::handleOpenedUrl(window_, url);
     return true;
 }
 

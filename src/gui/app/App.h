@@ -26,7 +26,8 @@ public:
     static App* shared();
 
     bool didFinishLaunching();
-    // Always reports the URL as handled.
+    // An address of the app's scheme opened the app (the payment client's result). Always
+    // reports the URL as handled.
     bool handleOpenURL(const QString& url);
     void registerSuccessful();
     // Clears both play-record lists, in the database and in memory.
@@ -37,8 +38,6 @@ public:
     MainFrame* mainFrame() const;
 
     QString alertMsg;
-    // Filled by the payment work: receives every URL opened in the app.
-    std::function<void(const QString&)> paymentResultHandler;
 
 private:
     void buildMainFrame();

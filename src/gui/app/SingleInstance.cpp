@@ -24,16 +24,25 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     : QObject(parent), name_(socketNameFor(dataFolder)) {
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* caller = server_.nextPendingConnection()) {
-            connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-            emit activationRequested();
+            // The caller writes the address it was opened with, if any, and hangs up.
+            connect(caller, &QLocalSocket::disconnected, this, [this, caller] {
+                const QString url = QString::fromUtf8(caller->readAll()).trimmed();
+                caller->deleteLater();
+                emit activationRequested();
+                if (!url.isEmpty()) emit urlOpened(url);
+            });
         }
     });
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim(const QString& openedUrl) {
     QLocalSocket running;
     running.connectToServer(name_);
     if (running.waitForConnected(kAnswerMs)) {
+        if (!openedUrl.isEmpty()) {
+            running.write(openedUrl.toUtf8() + "\n");
+            running.waitForBytesWritten(kAnswerMs);
+        }
         running.disconnectFromServer();
         return false;
     }

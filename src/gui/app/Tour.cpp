@@ -39,6 +39,11 @@
 #include "mall/StoredCourses.h"
 #include "mall/SubjectPanel.h"
 #include "news/NewsListScreen.h"
+#include "orders/OrderDraft.h"
+#include "orders/OrderSubmitScreen.h"
+#include "orders/PaymentDoneScreen.h"
+#include "orders/WebPageScreen.h"
+#include "kit/WebPageView.h"
 #include "news/ArticleScreen.h"
 #include "news/NewsHomeScreen.h"
 #include "platform/AppConfig.h"
@@ -228,6 +233,43 @@ bool mallTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
     return ok;
 }
 
+// An order of the demo account made and paid through the payment client: the submission screen
+// with the order, the payment client's page as the app shows it, and the payment-done screen.
+bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "20261");
+    ql::OrderDraft draft;
+    ql::CourseDetails course;
+    course.NetclassId = "10013";
+    draft.courses = {course};
+    draft.account = ql::AccountInfo{"林同学", "北京市海淀区学院路1号", "100083", "13800000000", "", ""};
+    auto* submit = new OrderSubmitScreen("client", std::get<std::string>(draft.orderParams("kaoshi2026", "20261")));
+    stack.present(submit, false);
+    settleUntil([&] { return submit->hasOrder(); });
+    bool ok = save(window, dir, "OrderSubmitScreen");
+    submit->pay();
+    auto topScreen = [&] {
+        NavigationStack* s = &stack;
+        while (s->presented()) s = s->presented();
+        return s->topScreen();
+    };
+    settleUntil([&] { return qobject_cast<WebPageScreen*>(topScreen()); }, 10000);
+    auto* page = qobject_cast<WebPageScreen*>(topScreen());
+    if (!page) return false;
+    settleUntil([&] { return !page->page()->isLoading(); }, 15000);
+    settle(800);  // the page draws
+    ok &= save(window, dir, "WebPageScreen");
+    page->page()->runScript("document.querySelector('button.ok').click()");
+    settleUntil([&] { return Alert::visible(&window) != nullptr; }, 15000);
+    if (auto* alert = Alert::visible(&window)) alert->press(0);
+    settleUntil([&] { return qobject_cast<PaymentDoneScreen*>(topScreen()); });
+    ok &= save(window, dir, "PaymentDoneScreen");
+    while (stack.presented()) stack.dismiss(false);
+    ql::Account::logout();
+    return ok;
+}
+
 // Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
 // tour finds their downloads under way.
 void slowDownloads(const std::string& path, int bytesPerSec) {
@@ -403,6 +445,7 @@ int run(const QString& path) {
     ok &= downloadsTour(window, *app.navigationStack(), dir);
     ok &= mallTour(window, *main, *app.navigationStack(), dir);
     ok &= detailsCartTour(window, *app.navigationStack(), dir);
+    ok &= paymentTour(window, *app.navigationStack(), dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

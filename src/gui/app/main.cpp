@@ -3,8 +3,9 @@
 // `--exit-after-first-frame` prints how long the first frame took and quits; `--play-file FILE`
 // plays a lesson file and quits on its first frame; `--download-lesson UID VID` downloads a lesson
 // with the download manager open and quits when it has finished; `--open-course-details NUMBER`
-// opens a course's details and quits once its first page is drawn. One client runs per data folder: a
-// second one brings the first to the front and exits.
+// opens a course's details and quits once its first page is drawn; `--open-url URL` opens the app
+// with an address of its scheme (the payment client's result). One client runs per data folder: a
+// second one brings the first to the front, hands it such an address, and exits.
 
 #include "app/App.h"
 #include "app/DownloadLesson.h"
@@ -17,6 +18,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtMainQueue.h"
 #include "kit/Style.h"
+#include "kit/WebPageView.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -33,7 +35,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
-    "               [--download-lesson UID VID]... [--open-course-details NUMBER]\n"
+    "               [--download-lesson UID VID]... [--open-course-details NUMBER] [--open-url URL]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
@@ -42,7 +44,9 @@ constexpr const char* kUsage =
     "  --download-lesson UID VID  download a lesson (repeat for several at once) with the download\n"
     "                           manager open, print the milliseconds it took and exit\n"
     "  --open-course-details NUMBER  open a course's details, print the milliseconds to its first\n"
-    "                           page drawn (with its picture) and exit\n";
+    "                           page drawn (with its picture) and exit\n"
+    "  --open-url URL           open the app with an address of its scheme (QLWXSchemes://…, the\n"
+    "                           payment client's result); a client already running takes it\n";
 
 }  // namespace
 
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
         qlgui::Style::loadFontConfiguration();
         ql::Envelope::warmUp();
     }).detach();
-    std::string configPath, tourDir, playFile, courseDetails;
+    std::string configPath, tourDir, playFile, courseDetails, openedUrl;
     double playFor = 0;
     bool firstFrame = false;
     std::vector<qlgui::DownloadLesson::Lesson> downloads;
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if ((a == "--config" || a == "--tour" || a == "--play-file") && i + 1 < argc) {
             (a == "--config" ? configPath : a == "--tour" ? tourDir : playFile) = argv[++i];
+        } else if (a == "--open-url" && i + 1 < argc) {
+            openedUrl = argv[++i];
         } else if (a == "--open-course-details" && i + 1 < argc) {
             courseDetails = argv[++i];
         } else if (a == "--download-lesson" && i + 2 < argc) {
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     ql::AppConfig::setCurrent(*config);
     ql::paths::prepare();
 
+    qlgui::WebPageView::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("qinglan");
     qlgui::QtMainQueue queue;
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
 
     // A second client on the same data folder only brings the first one to the front.
     qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
-    if (!instance.claim()) {
+    if (!instance.claim(QString::fromStdString(openedUrl))) {
         std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
         return 0;
     }
@@ -124,7 +131,9 @@ int main(int argc, char** argv) {
     qlgui::App client(&window);
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
+    QObject::connect(&instance, &qlgui::SingleInstance::urlOpened, &client, &qlgui::App::handleOpenURL);
     client.didFinishLaunching();
+    if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
     ql::Preferences::standard().synchronize();
     return status;

@@ -1,12 +1,159 @@
 #include "orders/OrderSubmitScreen.h"
 
+#include "api/Endpoints.h"
+#include "kit/Alert.h"
+#include "kit/NavigationStack.h"
+#include "kit/OverlayNotice.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "orders/PaymentDoneScreen.h"
+#include "orders/PaymentFlow.h"
+#include "orders/WebPageScreen.h"
+#include "payment/PaymentOrder.h"
+#include "payment/PaymentSettings.h"
+#include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+
+#include <QLabel>
+#include <QPainter>
+
 namespace qlgui {
+
+namespace {
+
+QLabel* line(QWidget* parent, const QString& caption, int y) {
+    auto* c = new QLabel(caption, parent);
+    c->setGeometry(20, y, 90, 30);
+    c->setFont(Style::font(15));
+    c->setStyleSheet(QStringLiteral("color: %1;").arg(Style::darkGrey().name()));
+    auto* value = new QLabel(parent);
+    value->setGeometry(110, y, 200, 30);
+    value->setFont(Style::font(15, true));
+    return value;
+}
+
+}  // namespace
 
 OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, QWidget* parent)
     : NavBarScreen(QStringLiteral("提交订单"), std::nullopt, std::nullopt, parent),
       paymentType_(paymentType),
-      orderParams_(orderParams) {
+      orderParams_(orderParams),
+      status_(new QLabel(this)),
+      pay_(new PictureButton("paynow_h.png", {}, this)) {
     setObjectName("OrderSubmitScreen");
+    // 1. The done button goes back to the form.
+    auto* done = new PictureButton("Done_nomal.png");
+    done->setFixedSize(47, 31);
+    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
+    setRightItem(done);
+
+    status_->setGeometry(20, 30, 280, 36);
+    status_->setFont(Style::font(20, true));
+    status_->setText(QStringLiteral("订单提交中…"));
+    number_ = line(this, QStringLiteral("订单号："), 90);
+    amount_ = line(this, QStringLiteral("应付金额："), 125);
+    amount_->setStyleSheet(QStringLiteral("color: %1;").arg(Style::amountRed().name()));
+    auto* method = new QLabel(paymentType == "wap" ? QStringLiteral("支付方式：支付宝wap网页支付")
+                                                   : QStringLiteral("支付方式：支付宝客户端支付"),
+                              this);
+    method->setGeometry(20, 160, 280, 30);
+    method->setFont(Style::font(14));
+    method->setStyleSheet(QStringLiteral("color: %1;").arg(Style::grey().name()));
+    pay_->setGeometry(20, 210, 280, 44);
+    pay_->setText(QStringLiteral("立即支付"));
+    pay_->setFont(Style::font(17, true));
+    pay_->setEnabled(false);
+    connect(pay_, &QAbstractButton::clicked, this, [this] { pay(); });
+
+    // 2.
+    paidObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
+        "QLPayPresentNDoneotification", [this](const ql::Notification&) { paymentDone(); });
+    // 3. Every opening makes a new order.
+    request_ = ql::ApiRequest::create();
+    request_->setDelegate(this);
+    ql::NetworkActivity::on();
+    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "order_buy3.php", orderParams_));
+    waiting_ = new WaitingView(this);
+}
+
+OrderSubmitScreen::~OrderSubmitScreen() {
+    if (request_) request_->cancel();
+}
+
+QString OrderSubmitScreen::statusText() const { return status_->text(); }
+QString OrderSubmitScreen::numberText() const { return number_->text(); }
+QString OrderSubmitScreen::amountText() const { return amount_->text(); }
+
+void OrderSubmitScreen::getArrayOrdernum(const ql::RecordList& items) {
+    delete waiting_;
+    ql::NetworkActivity::off();
+    const auto orders = ql::recordsOf<ql::Lesson>(items);
+    if (orders.empty()) return refused();
+    // The order exists: what was in the cart is in it now.
+    auto& prefs = ql::Preferences::standard();
+    prefs.removeObject("myCart");
+    prefs.synchronize();
+    order_ = Order{QString::fromStdString(ql::textOf(orders.front().classId)),
+                   QString::fromStdString(ql::textOf(orders.front().classImg))};
+    status_->setText(QStringLiteral("订单提交成功！"));
+    number_->setText(order_->number);
+    amount_->setText(QStringLiteral("￥%1").arg(order_->amount));
+    pay_->setEnabled(true);
+}
+
+void OrderSubmitScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    delete waiting_;
+    ql::NetworkActivity::off();
+    refused();
+}
+
+void OrderSubmitScreen::refused() {
+    // No order: the cart stays as it was, and there is nothing to pay.
+    status_->setText(QStringLiteral("订单生成失败"));
+    Alert::show(window(), {}, QStringLiteral("订单生成失败，请返回重试。"), {QStringLiteral("好")}, 0, 0,
+                [self = QPointer<OrderSubmitScreen>(this)](int) {
+                    if (self) self->close();
+                });
+}
+
+void OrderSubmitScreen::pay() {
+    if (!order_) {
+        OverlayNotice::show(window(), QStringLiteral("订单尚未生成，请稍候"), 1.0);
+        return;
+    }
+    const auto settings = ql::PaymentSettings::current();
+    if (!settings.hasPartner()) {
+        Alert::show(window(), QStringLiteral("提示"), ql::kMissingPartnerMessage, {QStringLiteral("确定")}, 0, 0, {});
+        return;
+    }
+    if (paymentType_ == "wap") {
+        const ql::PaymentOrder order{order_->number.toStdString(), order_->amount.toStdString()};
+        const auto address = order.wapPaymentAddress(settings, ql::Preferences::standard().stringForKey("True_userid"));
+        if (auto* stack = navigationStack())
+            stack->present(new WebPageScreen(QStringLiteral("网页支付"), QString::fromStdString(address)), true);
+        return;
+    }
+    if (paymentType_ != "client") {
+        Alert::show(window(), {}, QStringLiteral("不能确认支付方式，请返回重试"), {QStringLiteral("知道了")}, 0, 0, {});
+        return;
+    }
+    PaymentFlow::payWithClient(window(), order_->number, order_->amount);
+}
+
+void OrderSubmitScreen::paymentDone() {
+    if (!order_) return;
+    if (auto* stack = navigationStack())
+        stack->present(new PaymentDoneScreen(orderParams_, number_->text(), amount_->text()), true);
+}
+
+void OrderSubmitScreen::close() {
+    if (auto* stack = navigationStack()) stack->dismiss(true);
+}
+
+void OrderSubmitScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

@@ -1,0 +1,55 @@
+#pragma once
+// A page of the web in a real browser engine, for the pages the article view cannot show: pages
+// with forms and scripts, such as payment pages. The engine starts only when the first such view
+// is made, so that start-up and memory do not pay for it. Each view browses in a private profile
+// that keeps nothing on disk.
+//
+// Addresses of the app's own scheme ("QLWXSchemes://…", any case) are never loaded: the page
+// hands them to the app, as the system hands such addresses to the app that owns the scheme.
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QWebEngineView;
+
+namespace qlgui {
+
+class WebPageView : public QWidget {
+    Q_OBJECT
+public:
+    // The app's URL scheme.
+    static constexpr const char* kAppScheme = "qlwxschemes";
+
+    // To be called before the QApplication is made: registers the app's scheme with the engine
+    // and sets the engine up for this machine (software drawing, so a page draws without a
+    // graphics card too; no sandbox for a process running as root, which the engine refuses).
+    static void prepareApplication();
+
+    explicit WebPageView(QWidget* parent = nullptr);
+    ~WebPageView() override;
+
+    void load(const QString& url);
+    QString url() const;
+    bool isLoading() const { return loading_; }
+    // Runs `script` in the page; `done` gets its value.
+    void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
+    // The page as drawn now.
+    QWebEngineView* engineView() const { return view_; }
+
+signals:
+    void loadFinished(bool ok);
+    // The page sent the browser to an address of the app's scheme.
+    void appUrlOpened(const QString& url);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QWebEngineView* view_;
+    bool loading_ = false;
+};
+
+}  // namespace qlgui

@@ -1,0 +1,70 @@
+#include "orders/PaymentDoneScreen.h"
+
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "platform/NotificationCenter.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace qlgui {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, int y, int size, bool bold, const QColor& colour) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(20, y, 280, size + 14);
+    l->setFont(Style::font(size, bold));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return l;
+}
+
+PictureButton* button(QWidget* parent, const QString& title, int y) {
+    auto* b = new PictureButton("subOrder.png", "button_login_active.png", parent);
+    b->setGeometry(40, y, 240, 44);
+    b->setText(title);
+    b->setFont(Style::font(16));
+    return b;
+}
+
+}  // namespace
+
+PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QString& number, const QString& amount,
+                                     QWidget* parent)
+    : NavBarScreen(QStringLiteral("支付完成"), std::nullopt, std::nullopt, parent), orderParams_(orderParams) {
+    setObjectName("PaymentDoneScreen");
+    auto* done = new PictureButton("Done_nomal.png");
+    done->setFixedSize(47, 31);
+    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
+    setRightItem(done);
+
+    label(this, QStringLiteral("支付成功"), 40, 22, true, QColor(0x2e, 0x9d, 0x3a))->setAlignment(Qt::AlignCenter);
+    label(this, QStringLiteral("订单号："), 110, 15, false, Style::darkGrey());
+    number_ = label(this, number, 110, 15, true, Qt::black);
+    number_->setGeometry(100, 110, 200, 29);
+    label(this, QStringLiteral("支付金额："), 145, 15, false, Style::darkGrey());
+    amount_ = label(this, amount, 145, 15, true, Style::amountRed());
+    amount_->setGeometry(100, 145, 200, 29);
+    label(this, QStringLiteral("课程已加入我的课程，现在就可以开始学习。"), 190, 13, false, Style::grey())->setWordWrap(true);
+
+    connect(button(this, QStringLiteral("去我的课程"), 250), &QAbstractButton::clicked, this, [this] { openMyCourses(); });
+    connect(button(this, QStringLiteral("继续购物"), 306), &QAbstractButton::clicked, this, [this] { close(); });
+}
+
+QString PaymentDoneScreen::numberText() const { return number_->text(); }
+QString PaymentDoneScreen::amountText() const { return amount_->text(); }
+
+void PaymentDoneScreen::openMyCourses() { ql::NotificationCenter::defaultCenter().post("QLPayNDoneotification", this); }
+
+void PaymentDoneScreen::close() {
+    if (auto* stack = navigationStack()) stack->dismiss(true);
+}
+
+void PaymentDoneScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
+}
+
+}  // namespace qlgui

@@ -1,0 +1,38 @@
+#pragma once
+// A paid order: its number and amount, the way to the bought courses, and the way back.
+
+#include "kit/NavBarScreen.h"
+
+#include <string>
+
+class QLabel;
+
+namespace qlgui {
+
+class PictureButton;
+
+class PaymentDoneScreen : public NavBarScreen {
+    Q_OBJECT
+public:
+    // `orderParams` is the order parameter string the order was made with; `number` and `amount`
+    // the texts the submission screen shows ("￥…").
+    PaymentDoneScreen(const std::string& orderParams, const QString& number, const QString& amount,
+                      QWidget* parent = nullptr);
+
+    QString numberText() const;
+    QString amountText() const;
+    // "去我的课程": the main frame closes what is over it and shows my courses.
+    void openMyCourses();
+    // "继续购物" and the done button.
+    void close();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::string orderParams_;
+    QLabel* number_;
+    QLabel* amount_;
+};
+
+}  // namespace qlgui

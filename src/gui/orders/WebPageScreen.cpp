@@ -1,0 +1,32 @@
+#include "orders/WebPageScreen.h"
+
+#include "app/App.h"
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/WebPageView.h"
+
+#include <QPointer>
+
+namespace qlgui {
+
+WebPageScreen::WebPageScreen(const QString& title, const QString& url, QWidget* parent)
+    : NavBarScreen(title, std::nullopt, std::nullopt, parent), page_(new WebPageView(this)) {
+    setObjectName("WebPageScreen");
+    auto* done = new PictureButton("Done_nomal.png");
+    done->setFixedSize(47, 31);
+    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
+    setRightItem(done);
+    connect(page_, &WebPageView::appUrlOpened, this, [this](const QString& opened) {
+        close();
+        if (auto* app = App::shared()) app->handleOpenURL(opened);
+    });
+    page_->load(url);
+}
+
+void WebPageScreen::close() {
+    if (auto* stack = navigationStack()) stack->dismiss(true);
+}
+
+void WebPageScreen::resizeEvent(QResizeEvent*) { page_->setGeometry(rect()); }
+
+}  // namespace qlgui

@@ -1,0 +1,172 @@
+// Submitting and paying an order as a user does, offscreen against qinglan-service: the order is
+// made, paid through the payment client's page in a real browser view (or on the WAP page), the
+// result comes back through the app's URL handling, and my courses lists what was bought.
+
+#include "CoursesAppTest.h"
+#include "ServiceControl.h"
+#include "app/MainFrame.h"
+#include "courses/MyCoursesScreen.h"
+#include "kit/Alert.h"
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/WebPageView.h"
+#include "mall/StoredCourses.h"
+#include "orders/OrderDraft.h"
+#include "orders/OrderSubmitScreen.h"
+#include "orders/PaymentDoneScreen.h"
+#include "orders/PaymentFlow.h"
+#include "orders/WebPageScreen.h"
+#include "payment/PaymentResult.h"
+#include "payment/PaymentSignature.h"
+#include "platform/FileUtil.h"
+#include "platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+using namespace qlgui;
+using qltest::runUntil;
+
+namespace {
+
+class PaymentTest : public qltest::CoursesAppTest {
+protected:
+    void SetUp() override {
+        CoursesAppTest::SetUp();
+        auto& prefs = ql::Preferences::standard();
+        prefs.setObject("userid", "kaoshi2026");
+        prefs.setObject("True_userid", "20261");
+        prefs.setObject("username", "qinglan123");
+    }
+    NavigationStack* stack() { return app->navigationStack(); }
+    // The screen on top of whatever is presented.
+    Screen* top() {
+        NavigationStack* s = stack();
+        while (s->presented()) s = s->presented();
+        return s->topScreen();
+    }
+    template <typename T>
+    T* waitForTop(int ms = 5000) {
+        runUntil([&] { return qobject_cast<T*>(top()) != nullptr; }, ms);
+        return qobject_cast<T*>(top());
+    }
+    // The order string of the form for `number`, with the account's data.
+    static std::string orderFor(const char* number, const char* price) {
+        ql::OrderDraft draft;
+        ql::CourseDetails course;
+        course.NetclassId = number;
+        course.ActualPrice = price;
+        draft.courses = {course};
+        draft.account = ql::AccountInfo{"林同学", "北京市海淀区学院路1号", "100083", "13800000000", "", "lin@example.com"};
+        return std::get<std::string>(draft.orderParams("kaoshi2026", "20261"));
+    }
+    OrderSubmitScreen* submit(const QString& type, const std::string& params) {
+        auto* screen = new OrderSubmitScreen(type, params);
+        stack()->present(screen, false);
+        runUntil([&] { return screen->hasOrder() || Alert::visible(window.get()); });
+        return screen;
+    }
+    // Presses a button of the payment client's page once it has loaded.
+    WebPageScreen* pressOnPage(const QString& button) {
+        auto* page = waitForTop<WebPageScreen>(10000);
+        if (!page) return nullptr;
+        EXPECT_TRUE(runUntil([&] { return !page->page()->isLoading(); }, 15000));
+        page->page()->runScript(QStringLiteral("[...document.querySelectorAll('button')].find(b => b.textContent === '%1').click()").arg(button));
+        return page;
+    }
+    QString alertText(int ms = 15000) {
+        runUntil([&] { return Alert::visible(window.get()) != nullptr; }, ms);
+        auto* alert = Alert::visible(window.get());
+        return alert ? alert->message() : QString();
+    }
+    bool owns(const char* title) {
+        MyCoursesScreen* tab = app->mainFrame()->myCourses();
+        app->mainFrame()->showNews();
+        app->mainFrame()->showMyCourses();
+        return runUntil([&] {
+            for (const auto& c : tab->courses())
+                if (ql::textOf(c.classTitle) == title) return true;
+            return false;
+        });
+    }
+};
+
+TEST_F(PaymentTest, AnOrderPaidThroughThePaymentClientShowsUpInMyCourses) {
+    ql::CourseDetails inCart;
+    inCart.NetclassId = "10002";
+    inCart.ActualPrice = "680";
+    ql::StoredCourses::cart().add(inCart);
+
+    OrderSubmitScreen* screen = submit("client", orderFor("10002", "680"));
+    ASSERT_TRUE(screen->hasOrder());
+    EXPECT_EQ(screen->statusText(), QStringLiteral("订单提交成功！"));
+    EXPECT_EQ(screen->amountText(), QStringLiteral("￥630"));  // the service's campaign takes 50 off over 500
+    EXPECT_FALSE(ql::Preferences::standard().contains("myCart"));
+    const QString number = screen->numberText();
+
+    screen->pay();
+    ASSERT_TRUE(pressOnPage(QStringLiteral("确认付款")));
+    ASSERT_EQ(alertText(), QStringLiteral("支付成功"));
+    Alert::visible(window.get())->press(0);
+    auto* done = waitForTop<PaymentDoneScreen>();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->numberText(), number);
+    EXPECT_EQ(done->amountText(), QStringLiteral("￥630"));
+
+    done->openMyCourses();
+    ASSERT_TRUE(runUntil([&] { return !stack()->presented(); }));
+    EXPECT_EQ(app->mainFrame()->selectedSection(), 3);
+    EXPECT_TRUE(owns("2026国考行测系统精讲班"));
+}
+
+TEST_F(PaymentTest, CancelledForgedAndRefusedPaymentsPayNothing) {
+    OrderSubmitScreen* screen = submit("client", orderFor("10003", "580"));
+    ASSERT_TRUE(screen->hasOrder());
+    screen->pay();
+    ASSERT_TRUE(pressOnPage(QStringLiteral("取消")));
+    EXPECT_EQ(alertText(), QString::fromUtf8(ql::kCancelledMessage));
+    Alert::visible(window.get())->press(0);
+
+    // A result the payment service really signed, but for another amount, is no payment of this
+    // order; neither is one signed by anybody else.
+    const auto keys = nlohmann::json::parse(*ql::readWholeFile(std::string(QINGLAN_SOURCE_DIR) + "/resources/service/payment-keys.json"));
+    const auto order = ql::PaymentOrder{screen->numberText().toStdString(), "1"};
+    for (const char* signer : {"paymentService", "merchant"}) {
+        ql::PaymentResult forged;
+        forged.status = ql::kStatusPaid;
+        forged.memo = "";
+        forged.resultText = order.orderString(ql::PaymentSettings::current()) + "&success=\"true\"";
+        forged.signature = *ql::RsaSigningKey::fromPkcs8Base64(keys[signer]["privateKey"].get<std::string>())->sign(forged.resultText);
+        EXPECT_TRUE(app->handleOpenURL(QString::fromStdString(forged.toUrl("QLWXSchemes"))));
+        EXPECT_EQ(alertText(), QStringLiteral("签名错误")) << signer;
+        Alert::visible(window.get())->press(0);
+    }
+    // An address that is no payment result changes nothing.
+    app->handleOpenURL("QLWXSchemes://share/?x=1");
+    EXPECT_EQ(Alert::visible(window.get()), nullptr);
+    EXPECT_FALSE(owns("2026国考申论写作特训班"));
+
+    // An order the service refuses keeps the cart, and there is nothing to pay.
+    stack()->dismiss(false);
+    ql::CourseDetails inCart;
+    inCart.NetclassId = "10004";
+    ql::StoredCourses::cart().add(inCart);
+    OrderSubmitScreen* refused = submit("client", orderFor("99999", "10"));
+    EXPECT_EQ(alertText(), QStringLiteral("订单生成失败，请返回重试。"));
+    EXPECT_FALSE(refused->hasOrder());
+    EXPECT_FALSE(refused->payButton()->isEnabled());
+    EXPECT_TRUE(ql::StoredCourses::cart().contains("10004"));
+}
+
+TEST_F(PaymentTest, TheWapPagePaysInsideTheApp) {
+    OrderSubmitScreen* screen = submit("wap", orderFor("10005", "199"));
+    ASSERT_TRUE(screen->hasOrder());
+    screen->pay();
+    auto* page = waitForTop<WebPageScreen>(10000);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return !page->page()->isLoading(); }, 15000));
+    EXPECT_TRUE(page->page()->url().contains("/api/qlmobile/wappay2/alipayto.php?out_user=20261"));
+    page->page()->runScript("document.querySelector('form').submit()");
+    EXPECT_TRUE(runUntil([&] { return owns("国考判断推理专项课"); }, 15000));
+}
+
+}  // namespace
