@@ -22,9 +22,11 @@
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
 //   POST /control/discount   {"IFDiscount":"Yes|No","Discount":"50","Total":"500","details":"..."}
 //   POST /control/paid       {"orderNum":"..."}: the order is paid, its owner gets its courses
-//   GET  /control/records?kind=student|analytics|api   recorded study reports / analytics events /
-//                            enciphered requests ({"host","file","params"}, params deciphered
-//                            and percent-decoded)
+//   GET  /control/records?kind=student|analytics|api|notify|payclient   recorded study reports /
+//                            analytics events / enciphered requests ({"host","file","params"},
+//                            params deciphered and percent-decoded) / payment notifications the
+//                            school received ({"orderNum","totalFee","accepted","reason"}) /
+//                            payments confirmed on the payment client ({"orderNum","amount","notified"})
 //   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file
 //   POST /analytics/event    (main host) records the JSON body as an analytics event
 

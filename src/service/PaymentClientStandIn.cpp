@@ -25,6 +25,8 @@
 #include "payment/PaymentOrder.h"
 #include "payment/PaymentResult.h"
 
+#include <cctype>
+
 namespace qlsvc {
 
 namespace {

@@ -53,13 +53,6 @@ protected:
         runUntil([&] { return screen->course() || screen->reloadButton(); }, 10000);
         return screen;
     }
-    QString notice() {
-        runUntil([&] { return OverlayNotice::visible(window.get()) != nullptr; }, 1000);
-        auto* n = OverlayNotice::visible(window.get());
-        QString text = n ? n->text() : QString();
-        if (n) n->close();
-        return text;
-    }
     // The alert's message, answered with `button`.
     QString answerAlert(int button) {
         Alert* alert = Alert::visible(window.get());
@@ -154,11 +147,11 @@ TEST_F(CourseDetailsTest, FavouriteButtonTogglesTheStoredFavourites) {
     const auto before = ql::Preferences::standard().objectForKey("myFav");
 
     screen->favouriteButton()->click();
-    EXPECT_EQ(notice(), "收藏成功");
+    EXPECT_EQ(takeNotice(), "收藏成功");
     EXPECT_EQ(screen->favouriteButton()->normalPicture(), "collection.png");
     EXPECT_TRUE(ql::StoredCourses::favourites().contains("10001"));
     screen->favouriteButton()->click();
-    EXPECT_EQ(notice(), "取消成功");
+    EXPECT_EQ(takeNotice(), "取消成功");
     EXPECT_EQ(screen->favouriteButton()->normalPicture(), "nocollection.png");
     EXPECT_EQ(ql::Preferences::standard().objectForKey("myFav"), before);
 }
@@ -176,7 +169,7 @@ TEST_F(CourseDetailsTest, AddToCartNewLastAndDeeperAndOnToTheCart) {
     stack()->pop(false);
     a->addToCart();
     EXPECT_FALSE(Alert::visible(window.get()));
-    EXPECT_EQ(notice(), "购物车中已存在");
+    EXPECT_EQ(takeNotice(), "购物车中已存在");
     EXPECT_EQ(cartNumbers(), (std::vector<std::string>{"10001", "10014"}));
 
     // "去购物车" opens the cart.
@@ -210,11 +203,15 @@ TEST_F(CourseDetailsTest, BuyNowOrdersTheOneCourseAndTheHotlineDials) {
     logIn();
     auto* screen = open("10001");
     screen->buyNow();
+<<<<<<< HEAD
     auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
     ASSERT_EQ(form->draft().courses.size(), 1u);
     EXPECT_EQ(ql::textOf(form->draft().courses[0].NetclassId), "10001");
     stack()->pop(false);
+=======
+    EXPECT_EQ(takeNotice(), "订单功能即将开放");
+>>>>>>> main
 
     std::vector<ql::CourseDetails> ordered;
     app->mainFrame()->openOrderForm = [&](const std::vector<ql::CourseDetails>& courses) { ordered = courses; };

@@ -10,6 +10,7 @@
 #include "database/LessonPlayRecords.h"
 #include "database/LocalDatabase.h"
 #include "kit/Animations.h"
+#include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
 #include "platform/Preferences.h"
@@ -43,11 +44,20 @@ protected:
         ql::LocalDatabase::closeSharedDatabase();
         disconnectClient();
     }
-    // The demo account of the service, logged in: its account name and user id.
+    // The demo account of the service, logged in.
     static void logInDemoAccount() {
         auto& prefs = ql::Preferences::standard();
         prefs.setObject("userid", "kaoshi2026");
         prefs.setObject("True_userid", "20261");
+        prefs.setObject("username", "qinglan123");
+    }
+    // The text of the notice that shows (waiting a second for one), which is then closed.
+    QString takeNotice() {
+        runUntil([&] { return qlgui::OverlayNotice::visible(window.get()) != nullptr; }, 1000);
+        auto* n = qlgui::OverlayNotice::visible(window.get());
+        QString text = n ? n->text() : QString();
+        if (n) n->close();
+        return text;
     }
     // Forces the network type the client sees.
     void useNetwork(const char* type) {

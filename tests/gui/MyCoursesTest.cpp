@@ -42,10 +42,7 @@ class MyCoursesTest : public qltest::CoursesAppTest {
 protected:
     void SetUp() override {
         CoursesAppTest::SetUp();
-        auto& prefs = ql::Preferences::standard();
-        prefs.setObject("userid", "kaoshi2026");
-        prefs.setObject("True_userid", "20261");
-        prefs.setObject("username", "qinglan123");
+        logInDemoAccount();
     }
     void TearDown() override {
         for (const auto& row : ql::DownloadQueue::shared().rows()) row->pause();
@@ -58,13 +55,6 @@ protected:
     // The parameter strings the service was sent for `file`, in order.
     std::vector<std::string> asked(const std::string& file) { return qltest::paramsSentTo(host(), file); }
     void fault(const nlohmann::json& body) { qltest::controlPost(host(), "/control/faults", body); }
-    QString notice() {
-        runUntil([&] { return OverlayNotice::visible(window.get()) != nullptr; }, 1000);
-        auto* n = OverlayNotice::visible(window.get());
-        QString text = n ? n->text() : QString();
-        if (n) n->close();
-        return text;
-    }
     // A course's lessons, opened as the tab opens them, with its first page in.
     LessonListScreen* openLessons(int classId) {
         auto* screen = new LessonListScreen(QStringLiteral("国考笔试系统班"), classId, 20261, false);
@@ -115,7 +105,7 @@ TEST_F(MyCoursesTest, TheTabListsTheBoughtCoursesAfreshOnEveryAppearance) {
     fault({{"host", "content"}, {"path", "/API/qlmobile/class.php"}, {"dropAfterBytes", 0}, {"once", true}});
     main->showNews();
     main->showMyCourses();
-    EXPECT_EQ(notice(), QStringLiteral("数据更新失败，请稍后重试。"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("数据更新失败，请稍后重试。"));
     ASSERT_NE(tab->listView()->reloadButton(), nullptr);
     QTest::mouseClick(tab->listView()->reloadButton(), Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return tab->courses().size() == 3; }));
@@ -203,7 +193,7 @@ TEST_F(MyCoursesTest, ATapPlaysOnlineOnlyLessonsWithAVideoAddressOfTheRightLayou
         SCOPED_TRACE(c.lesson);
         screen->openLessonAt(rowOf(screen, c.lesson));
         if (!c.plays) {
-            EXPECT_EQ(notice(), QStringLiteral("该视频还没有数据!"));
+            EXPECT_EQ(takeNotice(), QStringLiteral("该视频还没有数据!"));
             EXPECT_EQ(stack()->topScreen(), screen);
             continue;
         }
@@ -217,7 +207,7 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     LessonListScreen* screen = openLessons(10001);
     const int row = rowOf(screen, 1000103);
     screen->addToDownloads(row);
-    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
     EXPECT_NE(screen->lessons()[row].download, State::None);
     ASSERT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
     EXPECT_EQ(ql::DownloadQueue::shared().rows()[0]->record().classid, "10001");
@@ -226,7 +216,7 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     ASSERT_NE(screen->listView()->rowActionButton(), nullptr);
     EXPECT_EQ(screen->listView()->rowActionButton()->text(), QStringLiteral("加入下载"));
     screen->listView()->rowActionButton()->click();
-    EXPECT_EQ(notice(), QStringLiteral("已在下载列表中"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("已在下载列表中"));
     EXPECT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
 
     // Download mode: the title says so and a tap queues instead of playing.
@@ -234,7 +224,7 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     EXPECT_EQ(screen->title(), QStringLiteral("点击课程下载"));
     const QRect second = screen->listView()->visualRect(screen->listView()->model()->index(rowOf(screen, 1000104), 0));
     QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
     EXPECT_EQ(stack()->topScreen(), screen);
     screen->setDownloadMode(false);
     EXPECT_EQ(screen->title(), QStringLiteral("国考笔试系统班"));
@@ -247,7 +237,7 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     EXPECT_EQ(ql::CourseDownloads::add(junk, 10001), ql::CourseDownloads::AddResult::NoVideo);
     ql::Preferences::standard().setObject("True_userid", "20261/../x");
     screen->addToDownloads(rowOf(screen, 1000108));
-    EXPECT_EQ(notice(), QStringLiteral("当前账号不能下载课程，请重新登录后再试"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("当前账号不能下载课程，请重新登录后再试"));
     ql::Preferences::standard().setObject("True_userid", "20261");
     EXPECT_EQ(ql::LessonStore().userDownloads().size(), stored);
 }
@@ -286,7 +276,7 @@ TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->buttons(), (QStringList{QStringLiteral("在线观看"), QStringLiteral("重新下载")}));
     ask->press(1);
-    EXPECT_EQ(notice(), QStringLiteral("成功加入下载"));
+    EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
     EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::Queued);
 }
 

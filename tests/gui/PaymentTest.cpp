@@ -32,10 +32,7 @@ class PaymentTest : public qltest::CoursesAppTest {
 protected:
     void SetUp() override {
         CoursesAppTest::SetUp();
-        auto& prefs = ql::Preferences::standard();
-        prefs.setObject("userid", "kaoshi2026");
-        prefs.setObject("True_userid", "20261");
-        prefs.setObject("username", "qinglan123");
+        logInDemoAccount();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     // The screen on top of whatever is presented.

@@ -63,8 +63,9 @@ bool PaymentOrder::sameAmount(std::string_view a, std::string_view b) {
     return x && y && *x == *y;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> quotedFields(std::string_view text) {
-    std::vector<std::pair<std::string, std::string>> fields;
+std::optional<QuotedFields> quotedFields(std::string_view text) {
+    QuotedFields fields;
+    fields.reserve(10);
     size_t i = 0;
     while (i < text.size()) {
         if (!fields.empty()) {
@@ -77,7 +78,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> quotedFields(std
         if (name.find_first_of("&\"=") != std::string_view::npos) return std::nullopt;
         size_t close = text.find('"', equals + 2);
         if (close == std::string_view::npos) return std::nullopt;
-        fields.emplace_back(std::string(name), std::string(text.substr(equals + 2, close - equals - 2)));
+        fields.emplace_back(name, text.substr(equals + 2, close - equals - 2));
         i = close + 1;
     }
     return fields;
@@ -90,7 +91,7 @@ std::optional<std::string> quotedField(std::string_view text, std::string_view n
     for (auto& [key, value] : *fields) {
         if (key != name) continue;
         if (found) return std::nullopt;  // a field given twice means nothing certain
-        found = value;
+        found = std::string(value);
     }
     return found;
 }

@@ -49,7 +49,9 @@ struct PaymentOrder {
 // One field of a quoted-field text (name="value"&name="value"...): the value without its quotes;
 // nothing when the field is missing or given twice, or the text is not of that form.
 std::optional<std::string> quotedField(std::string_view text, std::string_view name);
-// All fields in order; nothing when the text is not of that form (a value holds no '"').
-std::optional<std::vector<std::pair<std::string, std::string>>> quotedFields(std::string_view text);
+// All fields in order, as views into `text`; nothing when the text is not of that form (a value
+// holds no '"').
+using QuotedFields = std::vector<std::pair<std::string_view, std::string_view>>;
+std::optional<QuotedFields> quotedFields(std::string_view text);
 
 }  // namespace ql

@@ -12,7 +12,9 @@
 //   quoted-field form of PaymentOrder.h); may be empty for other statuses;
 // - sign: Base64 of the payment service's RSA signature (SHA-1, PKCS #1 v1.5) of the UTF-8 result
 //   text; sign_type "RSA". Both absent when there is no result text.
-// Keys appear at most once; unknown keys are ignored. The host must be "safepay" (any case); the
+// Keys appear at most once; unknown keys are ignored. A key given twice, a "%" without two hex
+// digits, a value that is not UTF-8, a missing or non-numeric resultStatus, or a sign_type other
+// than "RSA" beside a sign make the result unreadable (4006). The host must be "safepay" (any case); the
 // scheme is not looked at.
 //
 // Usage (the app's handleOpenURL):

@@ -19,6 +19,9 @@ struct PkeyFree {
 struct PkeyCtxFree {
     void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
 };
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
 struct DecoderFree {
     void operator()(OSSL_DECODER_CTX* c) const { OSSL_DECODER_CTX_free(c); }
 };
@@ -103,35 +106,40 @@ PkeyCtxPtr prepareContext(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*)) {
 }
 
 bool sha1(std::string_view text, unsigned char (&digest)[20]) {
+    // The digest is fetched once and each thread keeps its context: fetching and setting up anew
+    // on every call costs as much as the digest of a payment text.
+    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    thread_local std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     unsigned int size = 0;
-    return EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha1(), nullptr) == 1 && size == 20;
+    return md && ctx && EVP_DigestInit_ex2(ctx.get(), md, nullptr) == 1 &&
+           EVP_DigestUpdate(ctx.get(), text.data(), text.size()) == 1 && EVP_DigestFinal_ex(ctx.get(), digest, &size) == 1 &&
+           size == 20;
 }
 
 }  // namespace
 
-// The key and a context prepared for it. A context serves one operation at a time, hence the lock.
-struct RsaSigningKey::State {
+// A context serves one operation at a time, hence the lock.
+struct RsaKeyState {
     PkeyPtr key;
     PkeyCtxPtr ctx;
     std::mutex mutex;
+
+    // `init` is EVP_PKEY_sign_init or EVP_PKEY_verify_init. Nothing when the key is unreadable.
+    static std::unique_ptr<RsaKeyState> load(std::string_view base64, const char* structure, int selection,
+                                             int (*init)(EVP_PKEY_CTX*)) {
+        auto state = std::make_unique<RsaKeyState>();
+        state->key = decodeRsaKey(base64, structure, selection);
+        if (state->key) state->ctx = prepareContext(state->key.get(), init);
+        return state->ctx ? std::move(state) : nullptr;
+    }
 };
 
-struct RsaVerifyingKey::State {
-    PkeyPtr key;
-    PkeyCtxPtr ctx;
-    std::mutex mutex;
-};
-
-RsaSigningKey::RsaSigningKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaSigningKey::RsaSigningKey(std::unique_ptr<RsaKeyState> state) : state_(std::move(state)) {}
 RsaSigningKey::~RsaSigningKey() = default;
 
 std::shared_ptr<const RsaSigningKey> RsaSigningKey::fromPkcs8Base64(std::string_view base64) {
-    auto state = std::make_unique<State>();
-    state->key = decodeRsaKey(base64, "PrivateKeyInfo", OSSL_KEYMGMT_SELECT_KEYPAIR);
-    if (!state->key) return nullptr;
-    state->ctx = prepareContext(state->key.get(), EVP_PKEY_sign_init);
-    if (!state->ctx) return nullptr;
-    return std::shared_ptr<const RsaSigningKey>(new RsaSigningKey(std::move(state)));
+    auto state = RsaKeyState::load(base64, "PrivateKeyInfo", OSSL_KEYMGMT_SELECT_KEYPAIR, EVP_PKEY_sign_init);
+    return state ? std::shared_ptr<const RsaSigningKey>(new RsaSigningKey(std::move(state))) : nullptr;
 }
 
 std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
@@ -148,16 +156,12 @@ std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
     return base64Encode(signature, size);
 }
 
-RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<RsaKeyState> state) : state_(std::move(state)) {}
 RsaVerifyingKey::~RsaVerifyingKey() = default;
 
 std::shared_ptr<const RsaVerifyingKey> RsaVerifyingKey::fromSpkiBase64(std::string_view base64) {
-    auto state = std::make_unique<State>();
-    state->key = decodeRsaKey(base64, "SubjectPublicKeyInfo", OSSL_KEYMGMT_SELECT_PUBLIC_KEY);
-    if (!state->key) return nullptr;
-    state->ctx = prepareContext(state->key.get(), EVP_PKEY_verify_init);
-    if (!state->ctx) return nullptr;
-    return std::shared_ptr<const RsaVerifyingKey>(new RsaVerifyingKey(std::move(state)));
+    auto state = RsaKeyState::load(base64, "SubjectPublicKeyInfo", OSSL_KEYMGMT_SELECT_PUBLIC_KEY, EVP_PKEY_verify_init);
+    return state ? std::shared_ptr<const RsaVerifyingKey>(new RsaVerifyingKey(std::move(state))) : nullptr;
 }
 
 bool RsaVerifyingKey::verify(std::string_view text, std::string_view signatureBase64) const {

@@ -10,6 +10,8 @@
 
 namespace ql {
 
+struct RsaKeyState;  // the OpenSSL key and a context prepared for it
+
 // A private key that signs: the merchant's in the client, the payment service's in the stand-in.
 class RsaSigningKey {
 public:
@@ -22,9 +24,8 @@ public:
     std::optional<std::string> sign(std::string_view text) const;
 
 private:
-    struct State;
-    explicit RsaSigningKey(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit RsaSigningKey(std::unique_ptr<RsaKeyState> state);
+    std::unique_ptr<RsaKeyState> state_;
 };
 
 // A public key that verifies: the payment service's in the client, the merchant's in the stand-in.
@@ -40,9 +41,8 @@ public:
     bool verify(std::string_view text, std::string_view signatureBase64) const;
 
 private:
-    struct State;
-    explicit RsaVerifyingKey(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit RsaVerifyingKey(std::unique_ptr<RsaKeyState> state);
+    std::unique_ptr<RsaKeyState> state_;
 };
 
 // Letters and digits of ASCII stay; every other byte becomes "%" and two upper-case hex digits
