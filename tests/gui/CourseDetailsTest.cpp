@@ -203,15 +203,11 @@ TEST_F(CourseDetailsTest, BuyNowOrdersTheOneCourseAndTheHotlineDials) {
     logIn();
     auto* screen = open("10001");
     screen->buyNow();
-<<<<<<< HEAD
     auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
     ASSERT_EQ(form->draft().courses.size(), 1u);
     EXPECT_EQ(ql::textOf(form->draft().courses[0].NetclassId), "10001");
     stack()->pop(false);
-=======
-    EXPECT_EQ(takeNotice(), "订单功能即将开放");
->>>>>>> main
 
     std::vector<ql::CourseDetails> ordered;
     app->mainFrame()->openOrderForm = [&](const std::vector<ql::CourseDetails>& courses) { ordered = courses; };
