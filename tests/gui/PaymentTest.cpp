@@ -12,6 +12,8 @@
 #include "kit/WebPageView.h"
 #include "mall/StoredCourses.h"
 #include "orders/OrderDraft.h"
+#include "orders/OrderFormScreen.h"
+#include "orders/OrderListScreen.h"
 #include "orders/OrderSubmitScreen.h"
 #include "orders/PaymentDoneScreen.h"
 #include "orders/PaymentFlow.h"
@@ -88,13 +90,21 @@ protected:
 };
 
 TEST_F(PaymentTest, AnOrderPaidThroughThePaymentClientShowsUpInMyCourses) {
+    // The cart's checkout opens the form with the account's data and the campaign; submitting it
+    // makes the order.
     ql::CourseDetails inCart;
     inCart.NetclassId = "10002";
+    inCart.Title = "2026国考行测系统精讲班";
     inCart.ActualPrice = "680";
     ql::StoredCourses::cart().add(inCart);
-
-    OrderSubmitScreen* screen = submit("client", orderFor("10002", "680"));
-    ASSERT_TRUE(screen->hasOrder());
+    app->mainFrame()->orderCourses(ql::StoredCourses::cart().courses());
+    auto* form = waitForTop<OrderFormScreen>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return form->draft().account && form->submitBar() && !form->discountLoading(); }, 10000));
+    form->submit();
+    auto* screen = waitForTop<OrderSubmitScreen>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntil([&] { return screen->hasOrder(); }, 10000));
     EXPECT_EQ(screen->statusText(), QStringLiteral("订单提交成功！"));
     EXPECT_EQ(screen->amountText(), QStringLiteral("￥630"));  // the service's campaign takes 50 off over 500
     EXPECT_FALSE(ql::Preferences::standard().contains("myCart"));
@@ -113,6 +123,16 @@ TEST_F(PaymentTest, AnOrderPaidThroughThePaymentClientShowsUpInMyCourses) {
     ASSERT_TRUE(runUntil([&] { return !stack()->presented(); }));
     EXPECT_EQ(app->mainFrame()->selectedSection(), 3);
     EXPECT_TRUE(owns("2026国考行测系统精讲班"));
+
+    // 我的订单 lists it among the paid orders.
+    auto* orders = new OrderListScreen();
+    stack()->push(orders, false);
+    orders->chooseKind(1);
+    EXPECT_TRUE(runUntil([&] {
+        for (const auto& o : orders->orders())
+            if (o.orderNumber == number.toStdString()) return o.status == "已到账";
+        return false;
+    }, 10000));
 }
 
 TEST_F(PaymentTest, CancelledForgedAndRefusedPaymentsPayNothing) {
