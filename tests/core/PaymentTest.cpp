@@ -1,6 +1,7 @@
 // Payment in the client core: the order string and its signature, the result URL and its check
 // for the order being paid, and the hand-off to the payment client of a running qinglan-service.
 
+#include "api/Endpoints.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "payment/PaymentClient.h"
@@ -205,10 +206,10 @@ protected:
         std::string params = "currentusername=kaoshi2026&currentuserid=20261&strClassId=" + courses +
                              "&ConSignee=张三&Province=beijing&City=1&Address=北京&tel=&Phone=13811112026&ZipCode=100083"
                              "&Email=&InvoiceHead=&Discount=0&IFDiscount=0&Total=0";
-        HttpRequestSpec spec;
-        spec.url = "http://" + service.config().hosts.main + "/API/qlmobile/order_buy3.php?p=" + Envelope::seal(params);
-        spec.useResponseCache = false;
-        auto answer = nlohmann::json::parse(Envelope::open(httpLoadSync(spec).response.body).value_or(""), nullptr, false);
+        HttpRequestSpec request;
+        request.url = Endpoints::apiUrl(Host::Main, "order_buy3.php", params);
+        request.useResponseCache = false;
+        auto answer = nlohmann::json::parse(Envelope::open(httpLoadSync(request).response.body).value_or(""), nullptr, false);
         if (!answer.is_object() || !answer["CreateOrderinfo"].is_array()) return {};
         const auto& first = answer["CreateOrderinfo"][0];
         return {first["OrderNum"], first["MoneySum"]};

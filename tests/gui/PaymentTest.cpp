@@ -38,11 +38,7 @@ protected:
     }
     NavigationStack* stack() { return app->navigationStack(); }
     // The screen on top of whatever is presented.
-    Screen* top() {
-        NavigationStack* s = stack();
-        while (s->presented()) s = s->presented();
-        return s->topScreen();
-    }
+    Screen* top() { return stack()->frontScreen(); }
     template <typename T>
     T* waitForTop(int ms = 5000) {
         runUntil([&] { return qobject_cast<T*>(top()) != nullptr; }, ms);

@@ -10,15 +10,15 @@ namespace {
 
 HttpRequestSpec handoffRequest(const std::string& clientAddress, const std::string& signedString,
                                const std::string& appScheme) {
-    HttpRequestSpec spec;
-    spec.url = clientAddress + "/pay";
-    spec.method = "POST";
-    spec.timeout = std::chrono::milliseconds(5000);
-    spec.headers = {{"Content-Type", "application/json; charset=utf-8"}};
-    spec.body = nlohmann::json{{"dataString", signedString}, {"fromAppUrlScheme", appScheme}, {"requestType", "SafePay"}}
+    HttpRequestSpec request;
+    request.url = clientAddress + "/pay";
+    request.method = "POST";
+    request.timeout = std::chrono::milliseconds(5000);
+    request.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    request.body = nlohmann::json{{"dataString", signedString}, {"fromAppUrlScheme", appScheme}, {"requestType", "SafePay"}}
                     .dump();
-    spec.useResponseCache = false;
-    return spec;
+    request.useResponseCache = false;
+    return request;
 }
 
 PaymentHandoff handoffFrom(const HttpResult& result, const std::string& appScheme) {

@@ -252,13 +252,8 @@ bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     settleUntil([&] { return submit->hasOrder(); });
     bool ok = save(window, dir, "OrderSubmitScreen");
     submit->pay();
-    auto topScreen = [&] {
-        NavigationStack* s = &stack;
-        while (s->presented()) s = s->presented();
-        return s->topScreen();
-    };
-    settleUntil([&] { return qobject_cast<WebPageScreen*>(topScreen()); }, 10000);
-    auto* page = qobject_cast<WebPageScreen*>(topScreen());
+    settleUntil([&] { return qobject_cast<WebPageScreen*>(stack.frontScreen()); }, 10000);
+    auto* page = qobject_cast<WebPageScreen*>(stack.frontScreen());
     if (!page) return false;
     settleUntil([&] { return !page->page()->isLoading(); }, 15000);
     settle(800);  // the page draws
@@ -266,7 +261,7 @@ bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     page->page()->runScript("document.querySelector('button.ok').click()");
     settleUntil([&] { return Alert::visible(&window) != nullptr; }, 15000);
     if (auto* alert = Alert::visible(&window)) alert->press(0);
-    settleUntil([&] { return qobject_cast<PaymentDoneScreen*>(topScreen()); });
+    settleUntil([&] { return qobject_cast<PaymentDoneScreen*>(stack.frontScreen()); });
     ok &= save(window, dir, "PaymentDoneScreen");
     while (stack.presented()) stack.dismiss(false);
     ql::Account::logout();

@@ -49,6 +49,14 @@ NavBarScreen::NavBarScreen(const QString& title, std::optional<QString> leftButt
     NavigationBar::setDefaultTint(Style::barTint());
 }
 
+PictureButton* NavBarScreen::setDoneButton(std::function<void()> action) {
+    auto* done = new PictureButton(QStringLiteral("Done_nomal.png"), QStringLiteral("Done_highlit.png"));
+    done->setFixedSize(47, 31);
+    connect(done, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    setRightItem(done);
+    return done;
+}
+
 void NavBarScreen::backTapped() {
     if (NavigationStack* stack = navigationStack()) stack->pop(true);
 }

@@ -3,6 +3,7 @@
 // optional name, and an optional right button whose action each screen decides.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "kit/Screen.h"
@@ -23,6 +24,9 @@ public:
     // Titles of ten characters or more keep their first nine followed by "...". Characters,
     // not bytes or UTF-16 units: a Chinese character counts one.
     static QString cutTitle(const QString& title);
+
+    // Puts the done button ("Done_nomal.png", 47 × 31) on the right; a touch calls `action`.
+    PictureButton* setDoneButton(std::function<void()> action);
 
     PictureButton* backButton() const { return back_; }
     PictureButton* rightButton() const { return right_; }

@@ -396,3 +396,13 @@ void NavigationStack::finishTransition() {
 }
 
 }  // namespace qlgui
+
+namespace qlgui {
+
+Screen* NavigationStack::frontScreen() const {
+    const NavigationStack* stack = this;
+    while (stack->presented()) stack = stack->presented();
+    return stack->topScreen();
+}
+
+}  // namespace qlgui

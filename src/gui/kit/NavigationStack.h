@@ -79,6 +79,8 @@ public:
     // presents nothing itself, it dismisses that stack.
     void dismiss(bool animated);
     NavigationStack* presented() const { return presented_; }
+    // The screen the user sees: the top of the last stack presented over this one, or this one's.
+    Screen* frontScreen() const;
     NavigationStack* presentingStack() const { return presenting_; }
 
     Screen* topScreen() const { return screens_.isEmpty() ? nullptr : screens_.last(); }

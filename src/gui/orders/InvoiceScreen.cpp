@@ -13,13 +13,10 @@ namespace qlgui {
 InvoiceScreen::InvoiceScreen(const QString& head, QWidget* parent)
     : NavBarScreen(QStringLiteral("发票信息"), QString(), std::nullopt, parent),
       head_(new FormField(QStringLiteral("发票抬头："), QStringLiteral("个人或单位名称"), QString(),
-                            FormCard::kLabelWidth, this)),
-      done_(new PictureButton(QStringLiteral("Done_nomal.png"), QStringLiteral("Done_highlit.png"))) {
+                            FormCard::kLabelWidth, this)) {
     setObjectName("InvoiceScreen");
     setPageName(QStringLiteral("订单填写"));
-    done_->setFixedSize(47, 31);
-    connect(done_, &QAbstractButton::clicked, this, &InvoiceScreen::done);
-    setRightItem(done_);
+    done_ = setDoneButton([this] { done(); });
     head_->setGeometry(FormCard::kLeft, FormCard::kTop, FormCard::kWidth, FormCard::kRowHeight);
     head_->edit()->setText(head);
     connect(head_->edit(), &QLineEdit::returnPressed, this, &InvoiceScreen::done);

@@ -43,10 +43,7 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
       pay_(new PictureButton("paynow_h.png", {}, this)) {
     setObjectName("OrderSubmitScreen");
     // 1. The done button goes back to the form.
-    auto* done = new PictureButton("Done_nomal.png");
-    done->setFixedSize(47, 31);
-    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
-    setRightItem(done);
+    setDoneButton([this] { close(); });
 
     status_->setGeometry(20, 30, 280, 36);
     status_->setFont(Style::font(20, true));

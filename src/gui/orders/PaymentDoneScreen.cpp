@@ -35,10 +35,7 @@ PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QStri
                                      QWidget* parent)
     : NavBarScreen(QStringLiteral("支付完成"), std::nullopt, std::nullopt, parent), orderParams_(orderParams) {
     setObjectName("PaymentDoneScreen");
-    auto* done = new PictureButton("Done_nomal.png");
-    done->setFixedSize(47, 31);
-    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
-    setRightItem(done);
+    setDoneButton([this] { close(); });
 
     label(this, QStringLiteral("支付成功"), 40, 22, true, QColor(0x2e, 0x9d, 0x3a))->setAlignment(Qt::AlignCenter);
     label(this, QStringLiteral("订单号："), 110, 15, false, Style::darkGrey());

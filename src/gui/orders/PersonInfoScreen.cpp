@@ -18,13 +18,10 @@ QString text(const std::optional<std::string>& value) { return QString::fromStdS
 
 PersonInfoScreen::PersonInfoScreen(const std::optional<ql::AccountInfo>& account,
                                    const std::optional<ql::PersonInfo>& typed, QWidget* parent)
-    : NavBarScreen(QStringLiteral("个人信息"), QString(), std::nullopt, parent),
-      done_(new PictureButton(QStringLiteral("Done_nomal.png"), QStringLiteral("Done_highlit.png"))) {
+    : NavBarScreen(QStringLiteral("个人信息"), QString(), std::nullopt, parent) {
     setObjectName("PersonInfoScreen");
     setPageName(QStringLiteral("订单填写"));
-    done_->setFixedSize(47, 31);
-    connect(done_, &QAbstractButton::clicked, this, &PersonInfoScreen::done);
-    setRightItem(done_);
+    done_ = setDoneButton([this] { done(); });
 
     const QString labels[] = {QStringLiteral("姓　　名："), QStringLiteral("详细地址："), QStringLiteral("邮　　编："),
                               QStringLiteral("手 机 号："), QStringLiteral("电　　话："), QStringLiteral("电子邮箱：")};

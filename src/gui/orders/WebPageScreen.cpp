@@ -12,10 +12,7 @@ namespace qlgui {
 WebPageScreen::WebPageScreen(const QString& title, const QString& url, QWidget* parent)
     : NavBarScreen(title, std::nullopt, std::nullopt, parent), page_(new WebPageView(this)) {
     setObjectName("WebPageScreen");
-    auto* done = new PictureButton("Done_nomal.png");
-    done->setFixedSize(47, 31);
-    connect(done, &QAbstractButton::clicked, this, [this] { close(); });
-    setRightItem(done);
+    setDoneButton([this] { close(); });
     connect(page_, &WebPageView::appUrlOpened, this, [this](const QString& opened) {
         close();
         if (auto* app = App::shared()) app->handleOpenURL(opened);
