@@ -1,5 +1,7 @@
 #include "payment/PaymentSignature.h"
 
+#include "platform/Base64.h"
+
 #include <openssl/core_names.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
@@ -7,7 +9,6 @@
 #include <openssl/rsa.h>
 
 #include <mutex>
-#include <vector>
 
 namespace ql {
 
@@ -27,37 +28,6 @@ struct DecoderFree {
 };
 using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
-
-bool isBase64Char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Strict Base64 (padding required, no other characters); nothing when malformed.
-std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
-    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-    size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c == '=') {
-            if (i + 2 < text.size()) return std::nullopt;
-            ++padding;
-        } else if (padding || !isBase64Char(c)) {
-            return std::nullopt;
-        }
-    }
-    std::vector<unsigned char> out(text.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    out.resize(static_cast<size_t>(n) - padding);
-    return out;
-}
-
-std::string base64Encode(const unsigned char* data, size_t size) {
-    std::string out(4 * ((size + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
 
 // The Base64 body of a key text: armour lines ("-----BEGIN ...-----") and all white space left out.
 std::string keyBody(std::string_view text) {
@@ -82,7 +52,7 @@ PkeyPtr decodeRsaKey(std::string_view base64, const char* structure, int selecti
     std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> decoder(
         OSSL_DECODER_CTX_new_for_pkey(&raw, "DER", structure, "RSA", selection, nullptr, nullptr));
     if (!decoder) return nullptr;
-    const unsigned char* p = der->data();
+    const auto* p = reinterpret_cast<const unsigned char*>(der->data());
     size_t left = der->size();
     bool ok = OSSL_DECODER_from_data(decoder.get(), &p, &left) == 1 && left == 0;
     PkeyPtr key(raw);
@@ -153,7 +123,7 @@ std::optional<std::string> RsaSigningKey::sign(std::string_view text) const {
         ERR_clear_error();
         return std::nullopt;
     }
-    return base64Encode(signature, size);
+    return base64Encode(std::string_view(reinterpret_cast<const char*>(signature), size));
 }
 
 RsaVerifyingKey::RsaVerifyingKey(std::unique_ptr<RsaKeyState> state) : state_(std::move(state)) {}
@@ -169,7 +139,7 @@ bool RsaVerifyingKey::verify(std::string_view text, std::string_view signatureBa
     unsigned char digest[20];
     if (!signature || !sha1(text, digest)) return false;
     std::lock_guard lock(state_->mutex);
-    if (EVP_PKEY_verify(state_->ctx.get(), signature->data(), signature->size(), digest, sizeof digest) == 1) return true;
+    if (EVP_PKEY_verify(state_->ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(), digest, sizeof digest) == 1) return true;
     ERR_clear_error();
     return false;
 }
