@@ -16,21 +16,30 @@
 //                            used up. stallAfterBytes applies to answers and pages, not lesson files.
 //   GET  /control/faults     the switches in force
 //   POST /control/reset      removes every switch; restores the announced version, the discount and
-//                            the news page size; empties the request log. The body, if any, is ignored.
+//                            the news page size; empties the request log; the mail relay offers
+//                            STARTTLS again and forgets its sessions. The body, if any, is ignored.
 //   POST /control/news       {"pageSize":N, "delayMs":{"<typeid>":MS,...}}: entries per page of the
 //                            news column lists (10 at start); column lists held back before answering
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
 //   POST /control/discount   {"IFDiscount":"Yes|No","Discount":"50","Total":"500","details":"..."}
 //   POST /control/paid       {"orderNum":"..."}: the order is paid, its owner gets its courses
-//   GET  /control/records?kind=student|analytics|api|notify|payclient   recorded study reports /
-//                            analytics events / enciphered requests ({"host","file","params"},
-//                            params deciphered and percent-decoded) / payment notifications the
-//                            school received ({"orderNum","totalFee","accepted","reason"}) /
-//                            payments confirmed on the payment client ({"orderNum","amount","notified"})
+//   POST /control/smtp       {"starttls": false}: the mail relay stops offering STARTTLS (and offers
+//                            AUTH in the clear instead, as a badly configured relay would);
+//                            {"starttls": true} offers it again
+//   GET  /control/records?kind=student|analytics|api|notify|payclient|mail|smtp   recorded study
+//                            reports / analytics events / enciphered requests ({"host","file",
+//                            "params"}, params deciphered and percent-decoded) / payment
+//                            notifications the school received ({"orderNum","totalFee","accepted",
+//                            "reason"}) / payments confirmed on the payment client ({"orderNum",
+//                            "amount","notified"}) / messages the mail relay accepted ({"from","to",
+//                            "message","login","tls","queueId"}) / the mail relay's sessions since the
+//                            last reset, as {"data": {"id","tls","login","commands":[{"command",
+//                            "reply"}]}} (see SmtpRelay.cpp)
 //   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file
 //   POST /analytics/event    (main host) records the JSON body as an analytics event
 
 #include "ServiceContext.h"
+#include "SmtpRelay.h"
 #include "VideoFiles.h"
 
 #include <regex>
@@ -78,6 +87,7 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         ctx.faults.reset();
         ctx.resetAnnouncements();
         ctx.clearApiLog();
+        ctx.smtp->reset();
         json(res, {{"ok", true}});
     });
     server.Post("/control/version", [&ctx](const httplib::Request& req, httplib::Response& res) {
@@ -112,8 +122,23 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         bool ok = markOrderPaid(ctx, body->value("orderNum", ""));
         json(res, {{"ok", ok}}, ok ? 200 : 404);
     });
+    server.Post("/control/smtp", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        auto body = readJson(req, res);
+        if (!body) return;
+        if (auto offer = body->find("starttls"); offer != body->end()) {
+            if (!offer->is_boolean()) return json(res, {{"ok", false}, {"error", "starttls must be true or false"}}, 400);
+            ctx.smtp->setOffersStartTls(offer->get<bool>());
+        }
+        json(res, {{"ok", true}, {"starttls", ctx.smtp->offersStartTls()}});
+    });
     server.Get("/control/records", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        json(res, {{"ok", true}, {"records", ctx.records(req.get_param_value("kind"))}});
+        const std::string kind = req.get_param_value("kind");
+        if (kind == "smtp") {
+            nlohmann::json sessions = nlohmann::json::array();
+            for (auto& session : ctx.smtp->sessions()) sessions.push_back({{"kind", "smtp"}, {"data", std::move(session)}});
+            return json(res, {{"ok", true}, {"records", sessions}});
+        }
+        json(res, {{"ok", true}, {"records", ctx.records(kind)}});
     });
     server.Get("/control/sha256", [&ctx](const httplib::Request& req, httplib::Response& res) {
         static const std::regex filePath(R"(/file/([^/]+)/([^/]+)\.mp4)");

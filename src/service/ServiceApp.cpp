@@ -1,6 +1,9 @@
 #include "ServiceApp.h"
 
 #include "PaymentDesk.h"
+#include "SmtpRelay.h"
+#include "mail/MailSettings.h"
+#include "platform/FileUtil.h"
 
 #include <cstdlib>
 #include <memory>
@@ -93,12 +96,26 @@ bool ServiceApp::start(std::string* error) {
     auto keys = PaymentKeys::load(resourcesDir() + "/payment-keys.json", error);
     if (!keys) return false;
     ctx_->payments = std::make_shared<PaymentDesk>(std::move(*keys));
-    if (!bindAll(error)) return false;
+    if (!bindAll(error) || !startMailRelay(error)) return false;
     for (auto& l : listeners_) {
         httplib::Server* server = l.server.get();
         l.thread = std::thread([server] { server->listen_after_bind(); });
     }
     return true;
+}
+
+bool ServiceApp::startMailRelay(std::string* error) {
+    SmtpRelay::Options relay;
+    relay.certificateFile = resourcesDir() + "/smtp-server.pem";
+    relay.keyFile = resourcesDir() + "/smtp-server-key.pem";
+    // The client's built-in feedback mailbox is the relay's one login.
+    const ql::MailSettings mailbox;
+    relay.mailbox = mailbox.mailbox;
+    relay.password = mailbox.password;
+    ServiceContext* ctx = ctx_.get();
+    relay.onMessage = [ctx](const nlohmann::json& record) { ctx->record("mail", record); };
+    ctx_->smtp = std::make_shared<SmtpRelay>(std::move(relay));
+    return ctx_->smtp->start(options_.freePorts ? 0 : options_.smtpPort, error);
 }
 
 ql::AppConfig ServiceApp::clientConfig() const {
@@ -111,6 +128,12 @@ ql::AppConfig ServiceApp::clientConfig() const {
                                {"serviceKey", keys.servicePublicText},
                                {"clientAddress", client},
                                {"installAddress", client + "/install"}};
+    const ql::MailSettings mailbox;
+    config.extra["mail"] = {{"relay", "127.0.0.1:" + std::to_string(ctx_->smtp->port())},
+                            {"mailbox", mailbox.mailbox},
+                            {"password", mailbox.password},
+                            {"recipient", mailbox.recipient},
+                            {"caCert", ql::readWholeFile(resourcesDir() + "/smtp-ca.pem").value_or("")}};
     return config;
 }
 
@@ -120,6 +143,7 @@ void ServiceApp::stop() {
     for (auto& l : listeners_)
         if (l.thread.joinable()) l.thread.join();
     listeners_.clear();
+    if (ctx_ && ctx_->smtp) ctx_->smtp->stop();
 }
 
 }  // namespace qlsvc

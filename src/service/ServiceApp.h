@@ -1,5 +1,6 @@
 #pragma once
-// The running service: five hosts (the content host also on ::1), their HTTP servers and threads.
+// The running service: five hosts (the content host also on ::1), their HTTP servers and threads,
+// and the feedback mail relay.
 
 #include "ServiceContext.h"
 #include "ServiceOptions.h"
@@ -17,7 +18,8 @@ public:
     explicit ServiceApp(ServiceOptions options);
     ~ServiceApp();
 
-    // Opens the database, binds every host and starts serving. False with `error` on failure.
+    // Opens the database, binds every host and the mail relay and starts serving. False with
+    // `error` on failure.
     bool start(std::string* error);
     // The client configuration for the ports in use.
     ql::AppConfig clientConfig() const;
@@ -31,6 +33,7 @@ private:
     };
     std::unique_ptr<httplib::Server> makeServer(HostKind host);
     bool bindAll(std::string* error);
+    bool startMailRelay(std::string* error);
     void raiseBacklog(httplib::Server* server);
 
     ServiceOptions options_;

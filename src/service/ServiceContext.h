@@ -22,6 +22,7 @@
 namespace qlsvc {
 
 class PaymentDesk;
+class SmtpRelay;
 
 class ServiceContext {
 public:
@@ -36,6 +37,8 @@ public:
 
     // The payment keys and the payments the payment client stand-in has in hand.
     std::shared_ptr<PaymentDesk> payments;
+    // The feedback mail relay (its STARTTLS switch and session log are part of the control API).
+    std::shared_ptr<SmtpRelay> smtp;
 
     // The version file's one result and the order discount; both changeable at run time.
     nlohmann::json versionResult() const;

@@ -16,8 +16,8 @@ bool parsePort(std::string_view text, int& port) {
     return true;
 }
 
-// "main=8701,content=8702,..." — any subset of the five hosts.
-bool parsePorts(std::string_view text, std::array<int, 5>& ports, std::string* error) {
+// "main=8701,content=8702,...,smtp=8706" — any subset of the five hosts and the mail relay.
+bool parsePorts(std::string_view text, std::array<int, 5>& ports, int& smtpPort, std::string* error) {
     while (!text.empty()) {
         size_t comma = text.find(',');
         std::string_view item = text.substr(0, comma);
@@ -28,14 +28,14 @@ bool parsePorts(std::string_view text, std::array<int, 5>& ports, std::string* e
             return false;
         }
         std::string_view name = item.substr(0, eq);
-        size_t index = kHostNames.size();
+        int* port = name == "smtp" ? &smtpPort : nullptr;
         for (size_t i = 0; i < kHostNames.size(); ++i)
-            if (name == kHostNames[i]) index = i;
-        if (index == kHostNames.size()) {
+            if (name == kHostNames[i]) port = &ports[i];
+        if (!port) {
             *error = "--ports: unknown host '" + std::string(name) + "'";
             return false;
         }
-        if (!parsePort(item.substr(eq + 1), ports[index])) {
+        if (!parsePort(item.substr(eq + 1), *port)) {
             *error = "--ports: bad port in '" + std::string(item) + "'";
             return false;
         }
@@ -71,7 +71,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(int argc, char** argv, std::
         } else if (arg == "--free-ports") {
             o.freePorts = true;
         } else if (arg == "--ports") {
-            if (!takeValue() || !parsePorts(value, o.ports, error)) return std::nullopt;
+            if (!takeValue() || !parsePorts(value, o.ports, o.smtpPort, error)) return std::nullopt;
         } else if (arg == "--write-config") {
             if (!takeValue()) return std::nullopt;
             o.writeConfig = value;
@@ -96,11 +96,12 @@ std::optional<ServiceOptions> ServiceOptions::parse(int argc, char** argv, std::
 }
 
 std::string ServiceOptions::usage() {
-    return "usage: qinglan-service [--ports main=P,content=P,site=P,update=P,video=P] [--free-ports]\n"
+    return "usage: qinglan-service [--ports main=P,content=P,site=P,update=P,video=P,smtp=P] [--free-ports]\n"
            "                       [--write-config FILE] [--data-dir DIR] [--announce-version VER] [--help]\n"
            "\n"
-           "Serves the school's web service on five loopback hosts (default ports 8701-8705) and prints\n"
-           "'ready' once all of them listen. --free-ports lets the system choose the ports;\n"
+           "Serves the school's web service on five loopback hosts (default ports 8701-8705) and the\n"
+           "feedback mail relay (SMTP with STARTTLS, port 8706), and prints 'ready' once all of them\n"
+           "listen. --free-ports lets the system choose the ports;\n"
            "--write-config writes a client configuration for the ports in use; --data-dir holds the\n"
            "service database (seeded from resources/service on first start); --announce-version sets\n"
            "the version announced by the version file (default 1.4).\n";

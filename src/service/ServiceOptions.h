@@ -12,6 +12,7 @@ inline constexpr std::array<const char*, 5> kHostNames = {"main", "content", "si
 
 struct ServiceOptions {
     std::array<int, 5> ports = {8701, 8702, 8703, 8704, 8705};
+    int smtpPort = 8706;            // the feedback mail relay
     bool freePorts = false;
     std::string writeConfig;
     std::string dataDir;            // empty: $XDG_DATA_HOME/qinglan-service or ~/.local/share/qinglan-service
