@@ -15,6 +15,7 @@ int time(const Args& args);
 int download(const Args& args);
 int videoid(const Args& args);
 int payment(const Args& args);
+int feedback(const Args& args);
 
 // True when args ask for help; prints `usage` then.
 bool wantsHelp(const Args& args, const char* usage);

@@ -19,6 +19,8 @@ commands:
   download [OPTIONS]       download a lesson file, resumably
   videoid [--open] URL     print the user id and video id in a lesson address
   payment sign|verify      sign a payment order, or check a payment result URL
+  feedback [--user ID] TEXT
+                           send TEXT as the app's feedback mail and print the relay's reply
 
 'qinglan-tool COMMAND --help' describes a command.
 )";
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     if (command == "download") return qltool::download(args);
     if (command == "videoid") return qltool::videoid(args);
     if (command == "payment") return qltool::payment(args);
+    if (command == "feedback") return qltool::feedback(args);
     std::cerr << "qinglan-tool: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }
