@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev libgl-dev libfontconfig-dev fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
+  openssl  # tests check signatures and talk to the mail relay with its command line
+  curl python3  # the bench scripts: the yardstick transfers, and reading the configuration
 )
 
 missing=()
