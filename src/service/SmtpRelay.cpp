@@ -198,8 +198,12 @@ private:
 
     // Notes the command and its reply code in the session log, then replies.
     void answer(const std::string& what, int code, const std::string& text) {
-        relay_.note(*log_, {{"command", what}, {"reply", code}});
+        noteCommand(what, code);
         send(std::to_string(code) + " " + text + "\r\n");
+    }
+
+    void noteCommand(const std::string& what, int code) {
+        relay_.note(*log_, [&](nlohmann::json& entry) { entry["commands"].push_back({{"command", what}, {"reply", code}}); });
     }
 
     void resetTransaction() {
@@ -244,7 +248,7 @@ private:
         lines.push_back(startTlsWanted() ? "STARTTLS" : "AUTH PLAIN LOGIN");
         std::string text;
         for (size_t i = 0; i < lines.size(); ++i) text += "250" + std::string(i + 1 < lines.size() ? "-" : " ") + lines[i] + "\r\n";
-        relay_.note(*log_, {{"command", verb}, {"reply", 250}});
+        noteCommand(verb, 250);
         send(text);
     }
 
@@ -264,7 +268,7 @@ private:
             closed_ = true;
             return;
         }
-        relay_.note(*log_, nullptr, true);
+        relay_.note(*log_, [](nlohmann::json& entry) { entry["tls"] = true; });
         greeted_ = false;
         authenticated_ = false;
         login_.clear();
@@ -339,7 +343,7 @@ private:
             return answer(what, 535, "5.7.8 Authentication credentials invalid");
         authenticated_ = true;
         login_ = user;
-        relay_.note(*log_, {{"login", user}});
+        relay_.note(*log_, [&](nlohmann::json& entry) { entry["login"] = user; });
         answer(what, 235, "2.7.0 Authentication successful");
     }
 
@@ -573,14 +577,9 @@ void SmtpRelay::reset() {
     sessions_.clear();
 }
 
-void SmtpRelay::note(SessionLog& log, const nlohmann::json& change, bool tls) {
+void SmtpRelay::note(SessionLog& log, const std::function<void(nlohmann::json& entry)>& change) {
     std::lock_guard lock(mutex_);
-    if (tls) log.entry["tls"] = true;
-    if (change.is_object() && change.contains("command")) {
-        log.entry["commands"].push_back(change);
-    } else if (change.is_object()) {
-        for (const auto& [key, value] : change.items()) log.entry[key] = value;
-    }
+    change(log.entry);
 }
 
 long long SmtpRelay::takeMessageId() {

@@ -52,9 +52,8 @@ private:
     void acceptLoop();
     // Joins the threads of finished connections (all: every connection's, at stop).
     void reapFinished(bool all);
-    // Adds a command (an object with "command") to a session's log, or sets its other members;
-    // `tls`: the session is on TLS now.
-    void note(SessionLog& log, const nlohmann::json& change, bool tls = false);
+    // Changes a session's log entry under the relay's lock.
+    void note(SessionLog& log, const std::function<void(nlohmann::json& entry)>& change);
     long long takeMessageId();
 
     Options options_;

@@ -1,4 +1,5 @@
-// qinglan-service: the school's web service on five loopback hosts, for the client and its tests.
+// qinglan-service: the school's web service on five loopback hosts and the feedback mail relay, for
+// the client and its tests.
 
 #include "ServiceApp.h"
 #include "platform/FileUtil.h"

@@ -55,7 +55,8 @@ public:
 };
 
 // Starts delivering on a new thread and returns at once; `done` runs once on `queue` with the
-// result, unless the returned handle was detached (or destroyed) first.
+// result, unless the returned handle was detached (or destroyed) first. `queue` must outlive the
+// delivery unless the handle is detached before it goes (the app's main queue always does).
 std::unique_ptr<MailDelivery> deliverMailInBackground(MailSettings settings, MailMessage message,
                                                       std::function<void(const MailResult&)> done,
                                                       MainQueue& queue = MainQueue::main());
