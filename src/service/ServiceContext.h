@@ -22,6 +22,7 @@
 namespace qlsvc {
 
 class PaymentDesk;
+class ShareDesk;
 
 class ServiceContext {
 public:
@@ -36,6 +37,8 @@ public:
 
     // The payment keys and the payments the payment client stand-in has in hand.
     std::shared_ptr<PaymentDesk> payments;
+    // The tokens, codes and failure switches of the QQ and microblog stand-ins.
+    std::shared_ptr<ShareDesk> shares;
 
     // The version file's one result and the order discount; both changeable at run time.
     nlohmann::json versionResult() const;
@@ -111,5 +114,7 @@ void registerVideoRoutes(httplib::Server& server, HostKind host, ServiceContext&
 void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerPaymentClientRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerPaymentPageRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerQqRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerMicroblogRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 
 }  // namespace qlsvc
