@@ -1,6 +1,7 @@
 // Login, registration and logout against qinglan-service, without a window.
 
 #include "database/LocalDatabase.h"
+#include "database/LessonPlayRecords.h"
 #include "database/LessonStore.h"
 #include "TestSupport.h"
 #include "account/Account.h"
@@ -65,11 +66,17 @@ TEST_F(AccountFlow, LoginOutcomes) {
     EXPECT_EQ(prefs.stringForKey("username"), "qinglan123");
     EXPECT_EQ(*prefs.objectForKey("True_userid"), "20261");  // text, whatever the service sent
     EXPECT_EQ(DownloadQueue::shared().rows().size(), 1u);
+    PlayRecord played;
+    played.currentPlayID = 10001;
+    played.currentTime = 12;
+    ASSERT_TRUE(LessonPlayRecords::shared().addPlayRecord(played));
 
     Account::logout();
     EXPECT_FALSE(prefs.contains("userid"));
     EXPECT_FALSE(prefs.contains("True_userid"));
     EXPECT_TRUE(DownloadQueue::shared().rows().empty());
+    EXPECT_TRUE(LessonPlayRecords::shared().records().empty());
+    EXPECT_FALSE(LessonPlayRecords::shared().recordOfLesson(10001));
 
     // An answer that cannot be opened changes nothing more: the typed values stay.
     auto garbage = Account::applyLoginAnswer("<html>502</html>", "someone", "secret");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
@@ -68,7 +70,27 @@ TEST_F(ResponseCacheFiles, NamesAndPaths) {
     EXPECT_FALSE(ResponseCache::readStoredBody(ResponseCache::cachePathForRequest(b)));
 
     ResponseCache::clear();
-    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(ResponseCache::readStoredBody(ResponseCache::cachePathForRequest(a)));
+    EXPECT_EQ(ResponseCache::totalBytes(), 0u);
+}
+
+TEST_F(ResponseCacheFiles, SizeCountsEveryFileAndClearingLeavesOnlyWritesInProgress) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(ResponseCache::totalBytes(), 0u);  // no folder yet
+    const fs::path folder = ResponseCache::cachePathForKey("a").parent_path();
+    auto write = [](const fs::path& path, size_t bytes) { std::ofstream(path, std::ios::binary) << std::string(bytes, 'x'); };
+    write(folder / "a", 3'000'000);
+    fs::create_directories(folder / "sub");
+    write(folder / "sub" / "b", 145'727);
+    EXPECT_EQ(ResponseCache::totalBytes(), 3'145'727u);
+
+    write(folder / "c.tmp-1-1", 10);  // being written now
+    write(folder / "d.tmp-1-2", 20);  // left by a writer that died an hour ago
+    fs::last_write_time(folder / "d.tmp-1-2", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ResponseCache::clear();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(ResponseCache::totalBytes(), 10u);
+    EXPECT_TRUE(fs::exists(folder / "c.tmp-1-1"));
 }
 
 TEST_F(ResponseCacheFiles, EntryRoundTripsAndDamageReadsAsNoEntry) {

@@ -2,6 +2,8 @@
 
 #include "api/Endpoints.h"
 #include "api/Records.h"
+#include "database/CourseStudyRecords.h"
+#include "database/LessonPlayRecords.h"
 #include "download/DownloadQueue.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
@@ -113,6 +115,9 @@ void Account::logout() {
     for (const auto& row : queue.rows()) row->pause();
     LoginState::reset();
     queue.setRows({});
+    // What was played belongs to the user who leaves; the lesson files stay on disk.
+    LessonPlayRecords::shared().removeAll();
+    CourseStudyRecords::shared().removeAll();
 }
 
 HttpRequestSpec Account::requestFor(const std::string& url) {

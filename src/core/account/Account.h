@@ -53,7 +53,8 @@ public:
 
     // Rebuilds the shared download queue for the logged-in user and starts what was downloading.
     static void restoreDownloads();
-    // Pauses every download, resets the login state and empties the download queue.
+    // Pauses every download, resets the login state, empties the download queue and forgets both
+    // play-record lists; the lesson files stay.
     static void logout();
 
     // The request options of the login and registration requests (no response cache).

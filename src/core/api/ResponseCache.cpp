@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -154,8 +155,29 @@ bool ResponseCache::shouldTryCache(const std::string& url, const std::string& me
 }
 
 void ResponseCache::clear() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::remove_all(paths::responseCache(), ec);
+    for (fs::directory_iterator it(paths::responseCache(), ec), end; !ec && it != end; it.increment(ec)) {
+        // A temporary file written in the last minute belongs to a write in progress; an older one
+        // was left by a writer that died.
+        std::error_code fileError;
+        const bool writing = it->path().filename().string().find(".tmp-") != std::string::npos &&
+                             fs::file_time_type::clock::now() - it->last_write_time(fileError) < std::chrono::minutes(1);
+        if (!writing) fs::remove_all(it->path(), fileError);
+    }
+}
+
+std::uint64_t ResponseCache::totalBytes() {
+    namespace fs = std::filesystem;
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(paths::responseCache(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        const auto size = it->file_size(sizeError);
+        if (!sizeError) total += size;
+    }
+    return total;
 }
 
 }  // namespace ql

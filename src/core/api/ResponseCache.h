@@ -9,6 +9,7 @@
 
 #include "platform/HttpTransport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,8 +46,11 @@ public:
     // Probes the host, so it blocks for up to the reachability time-out.
     static bool shouldTryCache(const std::string& url, const std::string& method);
 
-    // Deletes every entry (the settings screen's cache clearing).
+    // Deletes every stored entry. The folder stays, so writes going on meanwhile land whole either
+    // before (and go) or after (and stay); a write still under its temporary name is left to finish.
     static void clear();
+    // The bytes of every file in the cache folder (0 when there is none), for the settings screen.
+    static std::uint64_t totalBytes();
 };
 
 }  // namespace ql

@@ -4,6 +4,8 @@
 #include "api/Endpoints.h"
 #include "account/Account.h"
 #include "account/LoginScreen.h"
+#include "account/ProfileScreen.h"
+#include "account/SettingsScreen.h"
 #include "app/App.h"
 #include "courses/CourseKindBar.h"
 #include "courses/MyCoursesScreen.h"
@@ -99,8 +101,8 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
             myCourses_ = new MyCoursesScreen();
             section = myCourses_;
         } else {
-            section = new QWidget();
-            section->setObjectName(QString("section%1").arg(i));
+            profile_ = new ProfileScreen();
+            section = profile_;
         }
         tabs_->addSection(section);
     }
@@ -246,7 +248,7 @@ void MainFrame::openSearch() {
 }
 
 void MainFrame::openSettings() {
-    if (makeSettingsScreen && navigationStack()) navigationStack()->push(makeSettingsScreen(), true);
+    if (auto* stack = navigationStack()) stack->push(new SettingsScreen(), true);
 }
 
 void MainFrame::orderCourses(const std::vector<ql::CourseDetails>& courses) {

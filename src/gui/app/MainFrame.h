@@ -26,6 +26,7 @@ class CourseKindBar;
 class MyCoursesScreen;
 class OpenCoursesScreen;
 class PictureButton;
+class ProfileScreen;
 class RegionPanel;
 class SubjectPanel;
 class StackedPanels;
@@ -71,10 +72,10 @@ public:
     CourseKindBar* kindBar() const { return kindBar_; }
     // The bought courses, the fourth section.
     MyCoursesScreen* myCourses() const { return myCourses_; }
+    // The personal centre, the last section.
+    ProfileScreen* profile() const { return profile_; }
     bool isDimmed() const;
 
-    // The settings screen, which later work adds.
-    std::function<Screen*()> makeSettingsScreen;
     // The mall: the stacked panels, and the region and subject panels once a choice made them.
     StackedPanels* mallPanels() const { return panels_; }
 
@@ -111,6 +112,7 @@ private:
     NewsHomeScreen* news_ = nullptr;
     OpenCoursesScreen* openCourses_ = nullptr;
     MyCoursesScreen* myCourses_ = nullptr;
+    ProfileScreen* profile_ = nullptr;
     CourseKindBar* kindBar_ = nullptr;
     std::array<PictureButton*, 5> buttons_{};
     PictureButton* downloadButton_ = nullptr;

@@ -1,6 +1,8 @@
 #include "app/Tour.h"
 
+#include "account/AboutScreen.h"
 #include "account/Account.h"
+#include "account/FeedbackScreen.h"
 #include "account/LoginScreen.h"
 #include "api/Endpoints.h"
 #include "app/App.h"
@@ -18,6 +20,7 @@
 #include "download/DownloadManagerScreen.h"
 #include "download/DownloadQueue.h"
 #include "kit/Alert.h"
+#include "kit/TextArea.h"
 #include "kit/Animations.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
@@ -455,6 +458,34 @@ void closeAlerts(QWidget& window) {
     settle(50);
 }
 
+// The personal centre of the demo account as its account answer fills it, the settings, about and
+// feedback screens. Builds a fresh main frame, as logging in does.
+bool accountTour(QWidget& window, App& app, const QDir& dir) {
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "kaoshi2026");
+    prefs.setObject("True_userid", "20261");
+    app.registerSuccessful();
+    settleUntil([&] { return prefs.contains("UserFace"); }, 10000);
+    closeAlerts(window);
+    MainFrame* main = app.mainFrame();
+    NavigationStack& stack = *app.navigationStack();
+    main->showPersonalCentre();
+    settle(800);  // the avatar comes in
+    bool ok = save(window, dir, "ProfileScreen");
+    main->openSettings();
+    ok &= save(window, dir, "SettingsScreen");
+    stack.push(new AboutScreen(), false);
+    ok &= save(window, dir, "AboutScreen");
+    stack.pop(false);
+    auto* feedback = new FeedbackScreen();
+    stack.push(feedback, false);
+    feedback->input()->setPlainText(QStringLiteral("希望增加申论批改的视频讲解，离线下载的课程能按科目分组。"));
+    ok &= save(window, dir, "FeedbackScreen");
+    stack.popToRoot(false);
+    ql::LoginState::reset();
+    return ok;
+}
+
 }  // namespace
 
 int run(const QString& path) {
@@ -516,6 +547,7 @@ int run(const QString& path) {
     ok &= ordersTour(window, *main, *app.navigationStack(), dir);
     ok &= paymentTour(window, *app.navigationStack(), dir);
     ok &= sharingTour(window, *app.navigationStack(), dir);
+    ok &= accountTour(window, app, dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});
     ok &= save(window, dir, "Alert-offlineWarning");

@@ -85,9 +85,18 @@ protected:
             p.drawText(QRect(right - detailWidth, 0, detailWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                        p.fontMetrics().elidedText(row_.detail, Qt::ElideRight, detailWidth));
         }
+        int left = kTextLeft;
+        if (!row_.icon.isEmpty()) {
+            // Icons of different sizes share one slot, so the titles line up.
+            const QPixmap icon = Pictures::pixmap(row_.icon);
+            const QSizeF size = icon.deviceIndependentSize();
+            const QRectF at(GroupedList::kMargin + (30 - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+            p.drawPixmap(at, icon, icon.rect());
+            left = GroupedList::kIconSlot;
+        }
         p.setPen(Qt::black);
         p.setFont(titleFontOf(row_));
-        QRect title(kTextLeft, 2, right - kTextLeft - detailWidth - (detailWidth ? 8 : 0), height() - 4);
+        QRect title(left, 2, right - left - detailWidth - (detailWidth ? 8 : 0), height() - 4);
         if (!row_.subtitle.isEmpty()) {
             const QFont small = Style::font(13);
             const int lineHeight = QFontMetrics(small).height();
@@ -121,6 +130,12 @@ GroupedList::GroupedList(QWidget* parent) : QScrollArea(parent) {
     DragScrolling::enable(this);
 }
 
+void GroupedList::setHeader(QWidget* header) {
+    if (header_ && header_ != header) header_->deleteLater();
+    header_ = header;
+    setSections(std::move(sections_));
+}
+
 void GroupedList::setSections(std::vector<Section> sections) {
     const int scrolled = verticalScrollBar()->value();
     sections_ = std::move(sections);
@@ -129,7 +144,16 @@ void GroupedList::setSections(std::vector<Section> sections) {
     // A plain widget without a background of its own: the screen shows between the cards, also
     // where the rows are first exposed before they paint.
     content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (header_) {
+        header_->setParent(content);
+        outer->addWidget(header_);
+        header_->show();
+    }
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column, 1);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(0);
     for (size_t s = 0; s < sections_.size(); ++s) {

@@ -34,6 +34,7 @@ public:
         bool header = false;        // the section's caption: bold, no action
         bool chevron = false;
         QString picture;            // a picture of the set at the right end, such as "CheckMark.png"
+        QString icon;               // a picture of the set at the left, in a slot of kIconSlot points
         QWidget* accessory = nullptr;  // a widget at the right end, taken over by the list
         QFont titleFont;            // default: the system font 15 (bold 15 for a header)
         std::function<void()> tapped;
@@ -50,10 +51,15 @@ public:
     using Section = std::vector<Row>;
 
     static constexpr int kMargin = 10;  // around the cards, and between them
+    static constexpr int kIconSlot = 50;  // the left part of a row with an icon, from the card's edge
 
     explicit GroupedList(QWidget* parent = nullptr);
 
     void setSections(std::vector<Section> sections);
+    // A widget above the first section, as wide as the list and scrolled with it (a profile's
+    // picture header); taken over by the list. Null removes it.
+    void setHeader(QWidget* header);
+    QWidget* header() const { return header_; }
     const std::vector<Section>& sections() const { return sections_; }
     // The widget that shows a row (to find it on screen or in a test), or null.
     QWidget* rowWidget(int section, int row) const;
@@ -66,6 +72,7 @@ public:
 private:
     std::vector<Section> sections_;
     QPointer<QWidget> content_;
+    QPointer<QWidget> header_;
     std::vector<std::vector<QWidget*>> rowWidgets_;
 };
 

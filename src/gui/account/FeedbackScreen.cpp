@@ -1,0 +1,64 @@
+#include "account/FeedbackScreen.h"
+
+#include "kit/Alert.h"
+#include "kit/NavigationStack.h"
+#include "kit/PictureButton.h"
+#include "kit/Pictures.h"
+#include "kit/Style.h"
+#include "kit/TextArea.h"
+#include "platform/NetworkActivity.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace qlgui {
+
+FeedbackScreen::FeedbackScreen(QWidget* parent)
+    : NavBarScreen(QStringLiteral("意见反馈"), QString(), std::nullopt, parent), input_(new TextArea(this)) {
+    setPageName(QStringLiteral("设置"));
+    auto* welcome = new QLabel(QStringLiteral("欢迎您提出宝贵意见和反馈，您留下的每个字都将改善我们的软件"), this);
+    welcome->setGeometry(15, 10, 300, 40);
+    welcome->setWordWrap(true);
+    welcome->setFont(Style::font(16));
+    welcome->setStyleSheet(QStringLiteral("color: rgb(161, 157, 150); background: transparent;"));
+    input_->setGeometry(15, 64, 290, 134);
+    auto* button = new PictureButton(QStringLiteral("email_submit.png"), {}, this);
+    button->setGeometry(100, 210, 120, 34);
+    submit_ = button;
+    connect(button, &QAbstractButton::clicked, this, &FeedbackScreen::submit);
+}
+
+FeedbackScreen::~FeedbackScreen() {
+    if (sending_) ql::NetworkActivity::off();
+}
+
+bool FeedbackScreen::sending() const { return sending_ != nullptr; }
+
+void FeedbackScreen::submit() {
+    if (sending_) return;  // one message at a time
+}
+
+void FeedbackScreen::sent(bool ok) {
+    sending_.reset();
+    ql::NetworkActivity::off();
+    if (!ok) {
+        // The text stays for another try.
+        Alert::show(window(), QString(), QStringLiteral("提交失败，请重试!"), {QStringLiteral("确定")}, 0, 0, {});
+        return;
+    }
+    Alert::show(window(), QString(), QStringLiteral("提交成功，谢谢支持!"), {QStringLiteral("确定")}, 0, 0, {});
+    if (auto* stack = navigationStack()) stack->pop(true);
+}
+
+void FeedbackScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPixmap background = Pictures::pixmap(QStringLiteral("main_00.png"));
+    p.drawPixmap(rect(), background, background.rect());
+}
+
+void FeedbackScreen::mousePressEvent(QMouseEvent*) {
+    // A touch outside the text closes the keyboard.
+    input_->clearFocus();
+}
+
+}  // namespace qlgui
