@@ -3,12 +3,15 @@
 // what the services received, the alerts, and the settings' two switches.
 
 #include "CoursesAppTest.h"
+#include "account/SettingsScreen.h"
+#include "app/MainFrame.h"
 #include "ServiceControl.h"
 #include "api/Endpoints.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Screen.h"
+#include "kit/ToggleSwitch.h"
 #include "kit/WebPageView.h"
 #include "news/ArticleScreen.h"
 #include "share/AuthorisationScreen.h"
@@ -254,6 +257,30 @@ TEST_F(SharingTest, TheSettingsSwitchesFollowTheStoredSignIns) {
     ASSERT_TRUE(runUntil([&] { return reloads == 7; }));
     EXPECT_FALSE(sharing->qqOn());
     EXPECT_FALSE(prefs().contains("openid"));
+}
+
+TEST_F(SharingTest, TheSettingsScreensSwitchesSignInAndOut) {
+    app->mainFrame()->openSettings();
+    auto* settings = qobject_cast<SettingsScreen*>(stack()->frontScreen());
+    ASSERT_TRUE(settings);
+    ASSERT_FALSE(settings->microblogSwitch()->isChecked());
+    ASSERT_FALSE(settings->qqSwitch()->isChecked());
+
+    // The list is read again once the sign-in is stored: the switch shows what is stored.
+    settings->microblogSwitch()->click();
+    press(QStringLiteral("授权"));
+    ASSERT_TRUE(runUntil([&] { return prefs().contains("SinaWeiboAuthData"); }, 10000));
+    EXPECT_TRUE(settings->microblogSwitch()->isChecked());
+    settings->microblogSwitch()->click();
+    EXPECT_FALSE(prefs().contains("SinaWeiboAuthData"));
+    EXPECT_TRUE(runUntil([&] { return !settings->microblogSwitch()->isChecked(); }));
+
+    settings->qqSwitch()->click();
+    press(QStringLiteral("授权并登录"));
+    ASSERT_TRUE(runUntil([&] { return prefs().contains("access_token"); }, 10000));
+    EXPECT_TRUE(settings->qqSwitch()->isChecked());
+    settings->qqSwitch()->click();
+    EXPECT_TRUE(runUntil([&] { return !settings->qqSwitch()->isChecked() && !prefs().contains("access_token"); }));
 }
 
 }  // namespace
