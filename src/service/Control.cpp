@@ -15,9 +15,10 @@
 //                            with none)}. The first matching switch applies; "once" switches are
 //                            used up. stallAfterBytes applies to answers and pages, not lesson files.
 //   GET  /control/faults     the switches in force
-//   POST /control/reset      removes every switch; restores the announced version, the discount and
-//                            the news page size; empties the request log; the mail relay offers
-//                            STARTTLS again and forgets its sessions. The body, if any, is ignored.
+//   POST /control/reset      removes every switch (the sharing ones too); restores the announced
+//                            version, the discount and the news page size; empties the request log;
+//                            the mail relay offers STARTTLS again and forgets its sessions. The body,
+//                            if any, is ignored.
 //   POST /control/news       {"pageSize":N, "delayMs":{"<typeid>":MS,...}}: entries per page of the
 //                            news column lists (10 at start); column lists held back before answering
 //   POST /control/version    {"ver":"1.5","url2":"0|1","details":"...","url":"..."}: the version file
@@ -26,19 +27,25 @@
 //   POST /control/smtp       {"starttls": false}: the mail relay stops offering STARTTLS (and offers
 //                            AUTH in the clear instead, as a badly configured relay would);
 //                            {"starttls": true} offers it again
-//   GET  /control/records?kind=student|analytics|api|notify|payclient|mail|smtp   recorded study
-//                            reports / analytics events / enciphered requests ({"host","file",
-//                            "params"}, params deciphered and percent-decoded) / payment
-//                            notifications the school received ({"orderNum","totalFee","accepted",
-//                            "reason"}) / payments confirmed on the payment client ({"orderNum",
-//                            "amount","notified"}) / messages the mail relay accepted ({"from","to",
-//                            "message","login","tls","queueId"}) / the mail relay's sessions since the
-//                            last reset, as {"data": {"id","tls","login","commands":[{"command",
-//                            "reply"}]}} (see SmtpRelay.cpp)
+//   POST /control/share      {"failNext":"qq.share|qq.token|microblog.post|microblog.token"}: the
+//                            next share of the QQ stand-in is refused, its next call carrying a token
+//                            finds it expired, the next microblog post is refused, or finds its token
+//                            expired (QqStandIn.cpp, MicroblogStandIn.cpp); each switch serves once
+//   GET  /control/records?kind=student|analytics|api|notify|payclient|qq|microblog|mail|smtp
+//                            recorded study reports / analytics events / enciphered requests
+//                            ({"host","file","params"}, params deciphered and percent-decoded) /
+//                            payment notifications the school received ({"orderNum","totalFee",
+//                            "accepted","reason"}) / payments confirmed on the payment client
+//                            ({"orderNum","amount","notified"}) / shares the QQ stand-in received /
+//                            posts the microblog stand-in received / messages the mail relay
+//                            accepted ({"from","to","message","login","tls","queueId"}) / the mail
+//                            relay's sessions since the last reset, as {"data": {"id","tls","login",
+//                            "commands":[{"command","reply"}]}} (see SmtpRelay.cpp)
 //   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file
 //   POST /analytics/event    (main host) records the JSON body as an analytics event
 
 #include "ServiceContext.h"
+#include "ShareDesk.h"
 #include "SmtpRelay.h"
 #include "VideoFiles.h"
 
@@ -85,6 +92,7 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
             reader([](const char*, size_t) { return true; });
         ctx.faults.reset();
+        ctx.shares->resetSwitches();
         ctx.resetAnnouncements();
         ctx.clearApiLog();
         ctx.smtp->reset();
@@ -130,6 +138,16 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
             ctx.smtp->setOffersStartTls(offer->get<bool>());
         }
         json(res, {{"ok", true}, {"starttls", ctx.smtp->offersStartTls()}});
+    });
+    server.Post("/control/share", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        auto body = readJson(req, res);
+        if (!body) return;
+        auto named = body->find("failNext");
+        auto failure = named != body->end() && named->is_string() ? shareFailureNamed(named->get<std::string>()) : std::nullopt;
+        if (!failure)
+            return json(res, {{"ok", false}, {"error", "failNext must be qq.share, qq.token, microblog.post or microblog.token"}}, 400);
+        ctx.shares->failNext(*failure);
+        json(res, {{"ok", true}});
     });
     server.Get("/control/records", [&ctx](const httplib::Request& req, httplib::Response& res) {
         const std::string kind = req.get_param_value("kind");

@@ -1,9 +1,9 @@
 #include "PaymentDesk.h"
 
+#include "RandomText.h"
 #include "platform/FileUtil.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/rand.h>
 
 namespace qlsvc {
 
@@ -34,14 +34,7 @@ std::optional<PaymentKeys> PaymentKeys::load(const std::string& file, std::strin
 }
 
 std::string PaymentDesk::open(PendingPayment payment) {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a payment ticket");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string ticket;
-    for (unsigned char b : bytes) {
-        ticket.push_back(kHex[b >> 4]);
-        ticket.push_back(kHex[b & 15]);
-    }
+    std::string ticket = randomHex(16);
     std::lock_guard lock(mutex_);
     pending_.emplace(ticket, std::move(payment));
     return ticket;

@@ -1,6 +1,7 @@
 #include "ServiceApp.h"
 
 #include "PaymentDesk.h"
+#include "ShareDesk.h"
 #include "SmtpRelay.h"
 #include "mail/MailSettings.h"
 #include "platform/FileUtil.h"
@@ -44,6 +45,8 @@ std::unique_ptr<httplib::Server> ServiceApp::makeServer(HostKind host) {
     registerControlRoutes(*server, host, *ctx_);
     registerPaymentClientRoutes(*server, host, *ctx_);
     registerPaymentPageRoutes(*server, host, *ctx_);
+    registerQqRoutes(*server, host, *ctx_);
+    registerMicroblogRoutes(*server, host, *ctx_);
     return server;
 }
 
@@ -96,6 +99,7 @@ bool ServiceApp::start(std::string* error) {
     auto keys = PaymentKeys::load(resourcesDir() + "/payment-keys.json", error);
     if (!keys) return false;
     ctx_->payments = std::make_shared<PaymentDesk>(std::move(*keys));
+    ctx_->shares = std::make_shared<ShareDesk>();
     if (!bindAll(error) || !startMailRelay(error)) return false;
     for (auto& l : listeners_) {
         httplib::Server* server = l.server.get();
@@ -134,6 +138,12 @@ ql::AppConfig ServiceApp::clientConfig() const {
                             {"password", mailbox.password},
                             {"recipient", mailbox.recipient},
                             {"caCert", ql::readWholeFile(resourcesDir() + "/smtp-ca.pem").value_or("")}};
+    const std::string main = ctx_->baseUrl(HostKind::Main);
+    config.extra["qq"] = {{"appId", kQqAppId}, {"redirectAddress", main + "/qq/redirect"}, {"serviceAddress", main + "/qq"}};
+    config.extra["microblog"] = {{"appKey", kMicroblogAppKey},
+                                 {"appSecret", kMicroblogAppSecret},
+                                 {"redirectAddress", main},
+                                 {"serviceAddress", main + "/microblog"}};
     return config;
 }
 

@@ -23,6 +23,7 @@ namespace qlsvc {
 
 class PaymentDesk;
 class SmtpRelay;
+class ShareDesk;
 
 class ServiceContext {
 public:
@@ -39,6 +40,8 @@ public:
     std::shared_ptr<PaymentDesk> payments;
     // The feedback mail relay (its STARTTLS switch and session log are part of the control API).
     std::shared_ptr<SmtpRelay> smtp;
+    // The tokens, codes and failure switches of the QQ and microblog stand-ins.
+    std::shared_ptr<ShareDesk> shares;
 
     // The version file's one result and the order discount; both changeable at run time.
     nlohmann::json versionResult() const;
@@ -114,5 +117,7 @@ void registerVideoRoutes(httplib::Server& server, HostKind host, ServiceContext&
 void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerPaymentClientRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 void registerPaymentPageRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerQqRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
+void registerMicroblogRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);
 
 }  // namespace qlsvc

@@ -14,6 +14,7 @@
 #include "kit/ToggleSwitch.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
+#include "share/ShareServices.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -35,7 +36,11 @@ GroupedList::Row row(const char* icon, const QString& title, std::function<void(
 }  // namespace
 
 SettingsScreen::SettingsScreen(QWidget* parent)
-    : NavBarScreen(QStringLiteral("设置"), QString(), std::nullopt, parent), list_(new GroupedList(this)) {
+    : NavBarScreen(QStringLiteral("设置"), QString(), std::nullopt, parent),
+      list_(new GroupedList(this)),
+      sharing_(new ShareServices(this)) {
+    // A sign-in or sign-out that has come to an end shows in the switches.
+    sharing_->changed = [this] { reload(); };
     reload();
 }
 
@@ -58,8 +63,8 @@ void SettingsScreen::reload() {
         return toggle;
     };
     wifiSwitch_ = makeSwitch(prefs.stringForKey("wifi") == "ONLYWIFIISON", &SettingsScreen::wifiSwitched);
-    microblogSwitch_ = makeSwitch(prefs.contains("SinaWeiboAuthData"), &SettingsScreen::microblogSwitched);
-    qqSwitch_ = makeSwitch(prefs.contains("access_token"), &SettingsScreen::qqSwitched);
+    microblogSwitch_ = makeSwitch(sharing_->microblogOn(), &SettingsScreen::microblogSwitched);
+    qqSwitch_ = makeSwitch(sharing_->qqOn(), &SettingsScreen::qqSwitched);
 
     const bool user = ql::LoginState::isLoggedIn();
     auto wifi = row("setting_wifi.png", QStringLiteral("仅用WIFI观看或下载"));
@@ -130,9 +135,9 @@ void SettingsScreen::clearCache() {
         Alert::show(window(), QStringLiteral("失败"), QStringLiteral("缓存正在使用，请稍后再试"), {QStringLiteral("好")}, 0, 0, {});
 }
 
-void SettingsScreen::microblogSwitched(bool) { reload(); }
+void SettingsScreen::microblogSwitched(bool on) { sharing_->setMicroblogOn(on); }
 
-void SettingsScreen::qqSwitched(bool) { reload(); }
+void SettingsScreen::qqSwitched(bool on) { sharing_->setQqOn(on); }
 
 void SettingsScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);

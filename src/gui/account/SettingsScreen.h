@@ -11,6 +11,7 @@
 namespace qlgui {
 
 class GroupedList;
+class ShareServices;
 class ToggleSwitch;
 
 class SettingsScreen : public NavBarScreen {
@@ -26,6 +27,8 @@ public:
     ToggleSwitch* wifiSwitch() const { return wifiSwitch_; }
     ToggleSwitch* microblogSwitch() const { return microblogSwitch_; }
     ToggleSwitch* qqSwitch() const { return qqSwitch_; }
+    // The screen's own QQ and microblog sign-ins, which the two switches turn on and off.
+    ShareServices* shareServices() const { return sharing_; }
 
     // "清理资讯缓存 (nMb)": whole megabytes, rounded down.
     static QString cacheRowText(std::uint64_t bytes);
@@ -42,6 +45,7 @@ private:
     void qqSwitched(bool on);
 
     GroupedList* list_;
+    ShareServices* sharing_;
     ToggleSwitch* wifiSwitch_ = nullptr;
     ToggleSwitch* microblogSwitch_ = nullptr;
     ToggleSwitch* qqSwitch_ = nullptr;

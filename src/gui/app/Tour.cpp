@@ -57,6 +57,7 @@
 #include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
+#include "share/AuthorisationScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -239,6 +240,19 @@ bool mallTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
     return ok;
 }
 
+// Waits for a screen of class T, which shows a page in the browser view, to come to the front and
+// for its page to draw; saves it under the class's name. Null when none came.
+template <typename T>
+T* savePageScreen(QWidget& window, NavigationStack& stack, const QDir& dir, bool& ok) {
+    settleUntil([&] { return qobject_cast<T*>(stack.frontScreen()); }, 10000);
+    auto* page = qobject_cast<T*>(stack.frontScreen());
+    if (!page) return nullptr;
+    settleUntil([&] { return !page->page()->isLoading(); }, 15000);
+    settle(800);  // the page draws
+    ok &= save(window, dir, QString(T::staticMetaObject.className()).section("::", -1));
+    return page;
+}
+
 // An order of the demo account made and paid through the payment client: the submission screen
 // with the order, the payment client's page as the app shows it, and the payment-done screen.
 bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
@@ -255,12 +269,8 @@ bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     settleUntil([&] { return submit->hasOrder(); });
     bool ok = save(window, dir, "OrderSubmitScreen");
     submit->pay();
-    settleUntil([&] { return qobject_cast<WebPageScreen*>(stack.frontScreen()); }, 10000);
-    auto* page = qobject_cast<WebPageScreen*>(stack.frontScreen());
+    auto* page = savePageScreen<WebPageScreen>(window, stack, dir, ok);
     if (!page) return false;
-    settleUntil([&] { return !page->page()->isLoading(); }, 15000);
-    settle(800);  // the page draws
-    ok &= save(window, dir, "WebPageScreen");
     page->page()->runScript("document.querySelector('button.ok').click()");
     settleUntil([&] { return Alert::visible(&window) != nullptr; }, 15000);
     if (auto* alert = Alert::visible(&window)) alert->press(0);
@@ -268,6 +278,25 @@ bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     ok &= save(window, dir, "PaymentDoneScreen");
     while (stack.presented()) stack.dismiss(false);
     ql::Account::logout();
+    return ok;
+}
+
+// Sharing an article: the share sheet over it, and QQ's sign-in page as the app shows it (the
+// tour's home has never signed in to QQ, so sharing starts there). Going back leaves it.
+bool sharingTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
+    auto* article = new ArticleScreen();
+    article->setConsultid("30001");
+    article->setConsulttypeid("2000");
+    stack.push(article, false);
+    settleUntil([&] { return article->shareButton() && article->webView()->pendingPictures() == 0; });
+    if (!article->shareButton()) return false;
+    article->share();
+    bool ok = save(window, dir, "ShareSheet");
+    ActionSheet* sheet = ActionSheet::visible(&window);
+    if (!sheet) return false;
+    sheet->press(0);  // QQ分享给好友
+    if (!savePageScreen<AuthorisationScreen>(window, stack, dir, ok)) return false;
+    stack.popToRoot(false);
     return ok;
 }
 
@@ -517,6 +546,7 @@ int run(const QString& path) {
     ok &= detailsCartTour(window, *app.navigationStack(), dir);
     ok &= ordersTour(window, *main, *app.navigationStack(), dir);
     ok &= paymentTour(window, *app.navigationStack(), dir);
+    ok &= sharingTour(window, *app.navigationStack(), dir);
     ok &= accountTour(window, app, dir);
 
     Alert::show(&window, "警告", "没有可用的WiFi网络，现在离线可能会消耗较多的流量，是否继续?", {"算了", "好的，继续"}, 0, 0, {});

@@ -31,6 +31,21 @@ private:
     WebPageView* view_;
 };
 
+// Asks the view, before each navigation of the top frame, whether the page stops there.
+class StoppingPage : public QWebEnginePage {
+public:
+    StoppingPage(QWebEngineProfile* profile, QObject* parent, std::function<bool(const QUrl&)> stops)
+        : QWebEnginePage(profile, parent), stops_(std::move(stops)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        return !isMainFrame || !stops_(url);
+    }
+
+private:
+    std::function<bool(const QUrl&)> stops_;
+};
+
 }  // namespace
 
 void WebPageView::prepareApplication() {
@@ -48,7 +63,13 @@ WebPageView::WebPageView(QWidget* parent) : QWidget(parent), view_(new QWebEngin
     // A profile without a storage name keeps its cookies and cache in memory only.
     auto* profile = new QWebEngineProfile(this);
     profile->installUrlSchemeHandler(kAppScheme, new AppSchemeHandler(this));
-    view_->setPage(new QWebEnginePage(profile, view_));
+    view_->setPage(new StoppingPage(profile, view_, [this](const QUrl& url) {
+        const QString text = url.toString(QUrl::FullyEncoded);
+        if (!stopsAt_ || !stopsAt_(text)) return false;
+        // The owner may close the view in answer: not from inside the engine's call.
+        QTimer::singleShot(0, this, [this, text] { emit stoppedAt(text); });
+        return true;
+    }));
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     connect(view_, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
@@ -68,6 +89,8 @@ void WebPageView::load(const QString& url) {
 }
 
 QString WebPageView::url() const { return view_->url().toString(); }
+
+void WebPageView::setStopAddresses(std::function<bool(const QString& url)> stopsAt) { stopsAt_ = std::move(stopsAt); }
 
 void WebPageView::runScript(const QString& script, std::function<void(const QVariant&)> done) {
     if (done) view_->page()->runJavaScript(script, [done](const QVariant& v) { done(v); });

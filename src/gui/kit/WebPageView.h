@@ -6,6 +6,8 @@
 //
 // Addresses of the app's own scheme ("QLWXSchemes://…", any case) are never loaded: the page
 // hands them to the app, as the system hands such addresses to the app that owns the scheme.
+// Likewise an owner may name addresses where the page stops (a sign-in page's redirect address,
+// which carries the outcome): the page goes there no further and hands the address over.
 
 #include <QString>
 #include <QVariant>
@@ -34,6 +36,9 @@ public:
     void load(const QString& url);
     QString url() const;
     bool isLoading() const { return loading_; }
+    // The page stops at every address for which `stopsAt` holds (the whole address, query and
+    // fragment included, is given) and emits stoppedAt instead of loading it.
+    void setStopAddresses(std::function<bool(const QString& url)> stopsAt);
     // Runs `script` in the page; `done` gets its value.
     void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
     // The page as drawn now.
@@ -43,12 +48,15 @@ signals:
     void loadFinished(bool ok);
     // The page sent the browser to an address of the app's scheme.
     void appUrlOpened(const QString& url);
+    // The page was sent to an address where it stops (see setStopAddresses).
+    void stoppedAt(const QString& url);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     QWebEngineView* view_;
+    std::function<bool(const QString&)> stopsAt_;
     bool loading_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
+#include "share/ShareServices.h"
 
 namespace qlgui {
 
@@ -41,8 +42,11 @@ QString text(const ql::Text& field) { return QString::fromStdString(ql::textOf(f
 }  // namespace
 
 ArticleScreen::ArticleScreen(QWidget* parent)
-        : NavBarScreen(QStringLiteral(" "), QString(""), std::nullopt, parent), waiting_(new WaitingView(this)) {
+        : NavBarScreen(QStringLiteral(" "), QString(""), std::nullopt, parent),
+          waiting_(new WaitingView(this)),
+          shareServices_(new ShareServices(this)) {
     setPageName(QStringLiteral("资讯详情"));
+    shareHandler = [sharing = shareServices_](ShareTarget target, const ArticleShare& article) { sharing->share(target, article); };
     resize(Style::kScreenWidth, Style::kScreenHeight - Style::kStatusBarHeight);
 }
 

@@ -23,6 +23,7 @@ class ApiRequest;
 namespace qlgui {
 
 class PictureButton;
+class ShareServices;
 class WaitingView;
 class WebView;
 
@@ -63,8 +64,10 @@ public:
     void share();
     // The first article's share payload (empty before an article is shown).
     ArticleShare sharePayload() const;
-    // Set by the sharing services: called with the chosen service and the article's payload.
+    // Called with the chosen service and the article's payload; the screen's own sharing
+    // services unless replaced.
     std::function<void(ShareTarget, const ArticleShare&)> shareHandler;
+    ShareServices* shareServices() const { return shareServices_; }
 
     // What the screen shows now.
     const ql::RecordList& records() const { return records_; }
@@ -93,6 +96,7 @@ private:
     bool started_ = false;
 
     WaitingView* waiting_;
+    ShareServices* shareServices_;
     WebView* webView_ = nullptr;
     PictureButton* shareButton_ = nullptr;
     QLabel* failureLabel_ = nullptr;
