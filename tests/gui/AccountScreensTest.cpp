@@ -7,6 +7,7 @@
 #include "account/AboutScreen.h"
 #include "account/Account.h"
 #include "account/CoverPicture.h"
+#include "account/FeedbackScreen.h"
 #include "account/LoginScreen.h"
 #include "account/ProfileHeader.h"
 #include "account/ProfileScreen.h"
@@ -23,6 +24,7 @@
 #include "kit/NavigationStack.h"
 #include "kit/PicturePicker.h"
 #include "kit/Pictures.h"
+#include "kit/TextArea.h"
 #include "kit/ToggleSwitch.h"
 #include "mall/CartScreen.h"
 #include "mall/FavouritesScreen.h"
@@ -280,4 +282,53 @@ TEST_F(AccountScreensTest, AboutShowsTheSchoolsAddressAndNumberAndOpensThem) {
     about->webButton()->click();
     about->phoneButton()->click();
     EXPECT_EQ(opened, (QStringList{web, "tel://4008062026"}));
+}
+
+TEST_F(AccountScreensTest, FeedbackIsMailedAndAFailureKeepsTheText) {
+    const std::string main = service.config().hosts.main;
+    auto mails = [&] { return qltest::controlGet(main, "/control/records?kind=mail")["records"]; };
+    SettingsScreen* settings = openSettings();
+    settings->list()->tapRow(2, 1);
+    settle();
+    auto* feedback = dynamic_cast<FeedbackScreen*>(front());
+    ASSERT_TRUE(feedback);
+    EXPECT_EQ(feedback->title(), "意见反馈");
+
+    feedback->input()->setPlainText("   \n");
+    feedback->submitButton()->click();
+    EXPECT_EQ(answerAlert(0), "|请您输入反馈内容");
+    EXPECT_TRUE(mails().empty());
+
+    // A relay that offers no STARTTLS is refused before the password would go in the clear.
+    qltest::controlPost(main, "/control/smtp", {{"starttls", false}});
+    const QString typed = "老师您好：\n希望增加申论批改的视频讲解。";
+    feedback->input()->setPlainText(typed);
+    feedback->submitButton()->click();
+    EXPECT_TRUE(feedback->sending());
+    ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 15000));
+    EXPECT_EQ(answerAlert(0), "|提交失败，请重试!");
+    EXPECT_EQ(front(), feedback);
+    EXPECT_EQ(feedback->input()->toPlainText(), typed) << "the text stays for another try";
+    EXPECT_TRUE(mails().empty());
+
+    qltest::controlPost(main, "/control/smtp", {{"starttls", true}});
+    feedback->submitButton()->click();
+    ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 15000));
+    EXPECT_EQ(answerAlert(0), "|提交成功，谢谢支持!");
+    EXPECT_EQ(front(), settings) << "back to the settings";
+    const auto received = mails();
+    ASSERT_EQ(received.size(), 1u);
+    const std::string message = received[0]["data"]["message"];
+    EXPECT_NE(message.find("\r\n\r\n老师您好：\r\n希望增加申论批改的视频讲解。\r\n"), std::string::npos) << message;
+
+    // Leaving during a send: the mail still goes, and no alert lands on a closed screen.
+    auto* again = new FeedbackScreen();
+    stack()->push(again, false);
+    again->input()->setPlainText("第二条");
+    again->submitButton()->click();
+    stack()->pop(false);
+    qltest::flushDeletes();
+    ASSERT_TRUE(runUntil([&] { return mails().size() == 2; }, 15000));
+    settle(300);
+    EXPECT_FALSE(Alert::visible(window.get()));
 }

@@ -6,10 +6,16 @@
 #include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "kit/TextArea.h"
+#include "mail/FeedbackMail.h"
+#include "mail/MailDelivery.h"
 #include "platform/NetworkActivity.h"
+#include "platform/Preferences.h"
+#include "protocol/LoginState.h"
 
 #include <QLabel>
 #include <QPainter>
+
+#include <ctime>
 
 namespace qlgui {
 
@@ -29,24 +35,37 @@ FeedbackScreen::FeedbackScreen(QWidget* parent)
 }
 
 FeedbackScreen::~FeedbackScreen() {
-    if (sending_) ql::NetworkActivity::off();
+    // Closed during a send: the mail goes on, but nothing comes back to this screen.
+    if (!delivery_) return;
+    delivery_->detach();
+    ql::NetworkActivity::off();
 }
 
-bool FeedbackScreen::sending() const { return sending_ != nullptr; }
+bool FeedbackScreen::sending() const { return delivery_ != nullptr; }
 
 void FeedbackScreen::submit() {
-    if (sending_) return;  // one message at a time
+    if (delivery_) return;  // one message at a time
+    const std::string typed = input_->toPlainText().toStdString();
+    if (ql::isBlankFeedback(typed)) {
+        Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackBlankMessage), {QStringLiteral("确定")}, 0, 0, {});
+        return;
+    }
+    const std::string user = ql::LoginState::isLoggedIn() ? ql::Preferences::standard().stringForKey("userid") : std::string();
+    const ql::MailSettings settings = ql::MailSettings::current();
+    ql::NetworkActivity::on();
+    delivery_ = ql::deliverMailInBackground(settings, ql::composeFeedback(settings, typed, user, std::time(nullptr)),
+                                            [this](const ql::MailResult& result) { delivered(result.ok); });
 }
 
-void FeedbackScreen::sent(bool ok) {
-    sending_.reset();
+void FeedbackScreen::delivered(bool ok) {
+    delivery_.reset();
     ql::NetworkActivity::off();
     if (!ok) {
         // The text stays for another try.
-        Alert::show(window(), QString(), QStringLiteral("提交失败，请重试!"), {QStringLiteral("确定")}, 0, 0, {});
+        Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackFailedMessage), {QStringLiteral("确定")}, 0, 0, {});
         return;
     }
-    Alert::show(window(), QString(), QStringLiteral("提交成功，谢谢支持!"), {QStringLiteral("确定")}, 0, 0, {});
+    Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackSentMessage), {QStringLiteral("确定")}, 0, 0, {});
     if (auto* stack = navigationStack()) stack->pop(true);
 }
 

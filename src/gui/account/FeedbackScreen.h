@@ -10,7 +10,7 @@
 class QAbstractButton;
 
 namespace ql {
-class MailSending;
+class MailDelivery;
 }
 
 namespace qlgui {
@@ -34,11 +34,11 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
 
 private:
-    void sent(bool ok);
+    void delivered(bool ok);
 
     TextArea* input_;
     QAbstractButton* submit_;
-    std::shared_ptr<ql::MailSending> sending_;
+    std::unique_ptr<ql::MailDelivery> delivery_;
 };
 
 }  // namespace qlgui
