@@ -115,14 +115,17 @@ TEST_F(AccountScreensTest, PersonalCentreFollowsLoginAndGatesItsEntries) {
     header->tapped();
     settle();
     EXPECT_TRUE(dynamic_cast<LoginScreen*>(front())) << "a guest's tap on the header asks for a login";
-    stack()->dismiss(false);
 
+    // Logged in on that screen: the personal centre under it is built anew as it shows again.
     logInDemoAccount();
     auto& prefs = ql::Preferences::standard();
     prefs.setObject("Userpoint", "860");
     prefs.setObject("UserFace", "http://" + service.config().hosts.site + "/pic/avatar-missing.png");
+    stack()->dismiss(false);
+    settle();
+    EXPECT_EQ(screen->header()->firstLine(), "kaoshi2026");
     app->mainFrame()->showNews();
-    screen = profile();  // built anew as it shows
+    screen = profile();
     EXPECT_EQ(screen->header()->firstLine(), "kaoshi2026");
     EXPECT_EQ(screen->header()->secondLine(), "积分：860");
     EXPECT_TRUE(screen->header()->showsAvatar());

@@ -192,6 +192,13 @@ void MainFrame::select(int section, const QString& title, QWidget* rightItem) {
     }
 }
 
+void MainFrame::viewWillAppear() {
+    // A frame coming back from behind pushed screens is shown again, and the tab frame tells its
+    // section then. One that stayed visible under a presented screen (the login) is not: the
+    // personal centre, which follows the login, is rebuilt here.
+    if (isVisible() && selectedSection() == 4) profile_->rebuild();
+}
+
 void MainFrame::showNews() { select(0, kTitles[0], downloadButton_); }
 void MainFrame::showOpenCourses() { select(1, kTitles[1], nullptr); }
 void MainFrame::showMall() { select(2, kTitles[2], searchButton_); }

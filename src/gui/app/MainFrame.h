@@ -93,6 +93,8 @@ public:
     };
     static std::optional<PanelTag> splitPanelTag(const std::string& tag);
 
+    void viewWillAppear() override;
+
     // ql::AnswerReceiver: only the account answer matters here.
     void getArrayUserInfo(const ql::RecordList& items) override;
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
