@@ -71,13 +71,13 @@ std::string MicroblogClient::authoriseUrl() const {
 }
 
 HttpCallPtr MicroblogClient::post(const std::string& url, const FormList& form, std::function<void(HttpResult)> done) {
-    HttpRequestSpec spec;
-    spec.url = url;
-    spec.method = "POST";
-    spec.body = formEncode(form);
-    spec.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    spec.useResponseCache = false;
-    return httpLoad(spec, std::move(done), queue_);
+    HttpRequestSpec outgoing;
+    outgoing.url = url;
+    outgoing.method = "POST";
+    outgoing.body = formEncode(form);
+    outgoing.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    outgoing.useResponseCache = false;
+    return httpLoad(outgoing, std::move(done), queue_);
 }
 
 void MicroblogClient::finishLogIn(const std::string& redirectedUrl, std::function<void(LogIn)> done) {
@@ -138,11 +138,11 @@ void MicroblogClient::request(const std::string& path, const std::string& method
         requestCall_ = post(url, form, std::move(answered));
         return;
     }
-    HttpRequestSpec spec;
-    spec.url = url + "?" + formEncode(form);
-    spec.method = method;
-    spec.useResponseCache = false;
-    requestCall_ = httpLoad(spec, std::move(answered), queue_);
+    HttpRequestSpec outgoing;
+    outgoing.url = url + "?" + formEncode(form);
+    outgoing.method = method;
+    outgoing.useResponseCache = false;
+    requestCall_ = httpLoad(outgoing, std::move(answered), queue_);
 }
 
 void MicroblogClient::logOut(std::function<void()> done) {

@@ -49,17 +49,17 @@ QqClient::~QqClient() {
 }
 
 HttpRequestSpec QqClient::request(const std::string& path, const std::string& method, const std::string& form) const {
-    HttpRequestSpec spec;
-    spec.method = method;
-    spec.url = settings_.serviceAddress + path;
+    HttpRequestSpec outgoing;
+    outgoing.method = method;
+    outgoing.url = settings_.serviceAddress + path;
     if (method == "GET") {
-        spec.url += "?" + form;
+        outgoing.url += "?" + form;
     } else {
-        spec.body = form;
-        spec.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        outgoing.body = form;
+        outgoing.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     }
-    spec.useResponseCache = false;
-    return spec;
+    outgoing.useResponseCache = false;
+    return outgoing;
 }
 
 std::string QqClient::authoriseUrl(const std::vector<std::string>& permissions) const {
