@@ -19,8 +19,8 @@ namespace {
 struct ScratchHome {
     std::filesystem::path path;
     ScratchHome() {
-        char pattern[] = "/tmp/qinglan-cache-bench-XXXXXX";
-        path = ::mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "qinglan-cache-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
     }
     ~ScratchHome() {
         std::error_code ec;
