@@ -47,8 +47,7 @@ AboutScreen::AboutScreen(QWidget* parent) : NavBarScreen(QStringLiteral("关于"
 void AboutScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap background = Pictures::pixmap(QStringLiteral("main_00.png"));
-    p.drawPixmap(rect(), background, background.rect());
+    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
     const QPixmap logo = Pictures::pixmap(QStringLiteral("logo_small.png"));
     p.drawPixmap(QRect(65, 30, 184, 147), logo, logo.rect());
     const QPixmap copyright = Pictures::pixmap(QStringLiteral("copyright.png"));

@@ -71,8 +71,7 @@ void FeedbackScreen::delivered(bool ok) {
 
 void FeedbackScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPixmap background = Pictures::pixmap(QStringLiteral("main_00.png"));
-    p.drawPixmap(rect(), background, background.rect());
+    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
 }
 
 void FeedbackScreen::mousePressEvent(QMouseEvent*) {

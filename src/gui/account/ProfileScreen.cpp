@@ -27,7 +27,7 @@ ProfileScreen::ProfileScreen(QWidget* parent) : Screen(parent), list_(new Groupe
     list_->setHeader(header_);
     list_->viewport()->installEventFilter(this);
     connect(header_, &ProfileHeader::tapped, this, &ProfileScreen::chooseCover);
-    rebuild();
+    // The rows and the pictures come when the tab first shows, not at start-up.
 }
 
 void ProfileScreen::viewWillAppear() { rebuild(); }
@@ -110,8 +110,7 @@ void ProfileScreen::coverChosen(const QImage& picture, QSize points) {
 
 void ProfileScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPixmap background = Pictures::pixmap(QStringLiteral("main_00.png"));
-    p.drawPixmap(QRect(0, 0, width(), height()), background, background.rect());
+    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
 }
 
 void ProfileScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }

@@ -41,7 +41,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
       sharing_(new ShareServices(this)) {
     // A sign-in or sign-out that has come to an end shows in the switches.
     sharing_->changed = [this] { reload(); };
-    reload();
+    // The list, with its measured cache, is built as the screen shows.
 }
 
 QString SettingsScreen::cacheRowText(std::uint64_t bytes) {
@@ -141,8 +141,7 @@ void SettingsScreen::qqSwitched(bool on) { sharing_->setQqOn(on); }
 
 void SettingsScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPixmap background = Pictures::pixmap(QStringLiteral("main_00.png"));
-    p.drawPixmap(QRect(0, 0, width(), height()), background, background.rect());
+    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
 }
 
 void SettingsScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
