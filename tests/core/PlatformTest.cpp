@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/Base64.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
@@ -147,4 +148,29 @@ TEST(LoginState, ResetRemovesAccountCartAndFavouritesOnly) {
     EXPECT_EQ(reread.stringForKey("wifi"), "ONLYWIFIISOFF");
     EXPECT_EQ(reread.stringForKey("returncode"), "0");
     prefs.open({});
+}
+
+TEST(Base64, DecodesStrictlyAndRoundTripsEveryByte) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"Zg==", "f"}, {"Zm8=", "fo"}, {"Zm9v", "foo"}, {"Zm9vYmFy", "foobar"}, {"+/+/", "\xfb\xff\xbf"},
+        // malformed: empty, length, padding in the middle or alone, characters outside the alphabet
+        {"", std::nullopt}, {"Zm9", std::nullopt}, {"Zm=v", std::nullopt}, {"Z===", std::nullopt},
+        {"====", std::nullopt}, {"Zm9v\n", std::nullopt}, {"Zm 9", std::nullopt}, {"Zm9-", std::nullopt},
+        {"Zg==Zg==", std::nullopt}, {"Zm\x80v", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64Decode(c.text), c.bytes) << c.text;
+
+    std::string all;
+    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    for (size_t n : {1, 2, 3, 100, 256}) EXPECT_EQ(base64Decode(base64Encode(all.substr(0, n))), all.substr(0, n)) << n;
+
+    // Into a buffer: the bytes written, and nothing when they would not fit.
+    unsigned char buffer[3];
+    EXPECT_EQ(base64DecodeInto("Zm9v", buffer), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "foo");
+    EXPECT_EQ(base64DecodeInto("Zm9vYg==", buffer), std::nullopt);
 }

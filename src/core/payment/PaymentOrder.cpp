@@ -65,22 +65,8 @@ bool PaymentOrder::sameAmount(std::string_view a, std::string_view b) {
 
 std::optional<QuotedFields> quotedFields(std::string_view text) {
     QuotedFields fields;
-    fields.reserve(10);
-    size_t i = 0;
-    while (i < text.size()) {
-        if (!fields.empty()) {
-            if (text[i] != '&') return std::nullopt;
-            ++i;
-        }
-        size_t equals = text.find("=\"", i);
-        if (equals == std::string_view::npos || equals == i) return std::nullopt;
-        std::string_view name = text.substr(i, equals - i);
-        if (name.find_first_of("&\"=") != std::string_view::npos) return std::nullopt;
-        size_t close = text.find('"', equals + 2);
-        if (close == std::string_view::npos) return std::nullopt;
-        fields.emplace_back(name, text.substr(equals + 2, close - equals - 2));
-        i = close + 1;
-    }
+    if (!forEachQuotedField(text, [&fields](std::string_view name, std::string_view value) { fields.emplace_back(name, value); }))
+        return std::nullopt;
     return fields;
 }
 

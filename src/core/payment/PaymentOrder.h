@@ -49,8 +49,25 @@ struct PaymentOrder {
 // One field of a quoted-field text (name="value"&name="value"...): the value without its quotes;
 // nothing when the field is missing or given twice, or the text is not of that form.
 std::optional<std::string> quotedField(std::string_view text, std::string_view name);
-// All fields in order, as views into `text`; nothing when the text is not of that form (a value
-// holds no '"').
+// Calls `visit(name, value)` for each field in order, with views into `text`, and says whether the
+// whole text is of that form (a value holds no '"'); fields before a malformed one are visited.
+// Collecting nothing, it suits the check of every payment result.
+template <typename Visit>
+bool forEachQuotedField(std::string_view text, Visit&& visit) {
+    for (size_t i = 0; i < text.size();) {
+        if (i > 0 && text[i++] != '&') return false;
+        size_t equals = text.find("=\"", i);
+        if (equals == std::string_view::npos || equals == i) return false;
+        std::string_view name = text.substr(i, equals - i);
+        if (name.find_first_of("&\"=") != std::string_view::npos) return false;
+        size_t close = text.find('"', equals + 2);
+        if (close == std::string_view::npos) return false;
+        visit(name, text.substr(equals + 2, close - equals - 2));
+        i = close + 1;
+    }
+    return true;
+}
+// All fields in order, as views into `text`; nothing when the text is not of that form.
 using QuotedFields = std::vector<std::pair<std::string_view, std::string_view>>;
 std::optional<QuotedFields> quotedFields(std::string_view text);
 

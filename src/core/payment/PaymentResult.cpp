@@ -94,16 +94,14 @@ PaymentVerdict PaymentResult::check(const PaymentOrder& beingPaid, const Payment
     // A signed success is only worth something for this very order and amount: an older result
     // played back, or one for a cheaper order, must not count as this payment.
     std::optional<std::string_view> number, amount, partner;
-    bool readable = true;
-    if (auto fields = quotedFields(resultText)) {
-        for (auto& [name, value] : *fields) {
-            auto* slot = name == "out_trade_no" ? &number : name == "total_fee" ? &amount : name == "partner" ? &partner : nullptr;
-            if (!slot) continue;
-            readable = readable && !slot->has_value();  // a field given twice means nothing certain
-            *slot = value;
-        }
-    }
-    bool matches = readable && number && *number == beingPaid.orderNumber && !beingPaid.orderNumber.empty() && amount &&
+    bool twice = false;
+    bool readable = forEachQuotedField(resultText, [&](std::string_view name, std::string_view value) {
+        auto* slot = name == "out_trade_no" ? &number : name == "total_fee" ? &amount : name == "partner" ? &partner : nullptr;
+        if (!slot) return;
+        twice = twice || slot->has_value();  // a field given twice means nothing certain
+        *slot = value;
+    });
+    bool matches = readable && !twice && number && *number == beingPaid.orderNumber && !beingPaid.orderNumber.empty() && amount &&
                    PaymentOrder::sameAmount(*amount, beingPaid.amount) && partner && *partner == settings.partner;
     if (settings.serviceKey && matches && signatureValid(*settings.serviceKey)) {
         verdict.outcome = PaymentVerdict::Outcome::Paid;

@@ -135,11 +135,12 @@ std::shared_ptr<const RsaVerifyingKey> RsaVerifyingKey::fromSpkiBase64(std::stri
 }
 
 bool RsaVerifyingKey::verify(std::string_view text, std::string_view signatureBase64) const {
-    auto signature = base64Decode(signatureBase64);
+    unsigned char signature[1024];  // as in sign: keys of up to 8192 bits
+    auto size = base64DecodeInto(signatureBase64, signature);
     unsigned char digest[20];
-    if (!signature || !sha1(text, digest)) return false;
+    if (!size || !sha1(text, digest)) return false;
     std::lock_guard lock(state_->mutex);
-    if (EVP_PKEY_verify(state_->ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(), digest, sizeof digest) == 1) return true;
+    if (EVP_PKEY_verify(state_->ctx.get(), signature, *size, digest, sizeof digest) == 1) return true;
     ERR_clear_error();
     return false;
 }
