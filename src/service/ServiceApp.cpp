@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace qlsvc {
@@ -16,6 +18,29 @@ std::string resourcesDir() {
     if (const char* env = std::getenv("QINGLAN_SERVICE_RESOURCES"); env && *env) return env;
     return QINGLAN_SERVICE_DATA_DIR;
 }
+
+namespace {
+
+// An Accept-Encoding value without its "br" entries ("gzip, br;q=1, deflate" → "gzip, deflate").
+std::string withoutBrotli(const std::string& accepted) {
+    std::string out;
+    size_t start = 0;
+    while (start <= accepted.size()) {
+        size_t end = accepted.find(',', start);
+        if (end == std::string::npos) end = accepted.size();
+        std::string item = accepted.substr(start, end - start);
+        start = end + 1;
+        const size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        item = item.substr(first, item.find_last_not_of(" \t") + 1 - first);
+        const std::string name = item.substr(0, item.find(';'));
+        if (name.find("br") != std::string::npos) continue;  // the library looks for "br" anywhere
+        out += (out.empty() ? "" : ", ") + item;
+    }
+    return out;
+}
+
+}  // namespace
 
 ServiceApp::ServiceApp(ServiceOptions options) : options_(std::move(options)) {}
 
@@ -27,14 +52,27 @@ std::unique_ptr<httplib::Server> ServiceApp::makeServer(HostKind host) {
     server->new_task_queue = [] { return new httplib::ThreadPool(24); };
     // The library's default options share ports (SO_REUSEPORT), which would let a second service
     // start on ports already in use; keep SO_REUSEADDR only. The listening socket is remembered to
-    // raise its backlog after binding.
+    // raise its backlog after binding. Connections (which inherit the listening socket's options)
+    // send at once: an answer goes out as headers and body in separate writes, and waiting for the
+    // client's delayed acknowledgement cost 40 ms on every answer after the first of a kept-alive
+    // connection.
     auto socketFd = std::make_shared<int>(-1);
     server->set_socket_options([socketFd](int sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         *socketFd = sock;
     });
     listenSockets_[server.get()] = socketFd;
+    // The library compresses with Brotli whenever a client accepts it, at the encoder's slowest
+    // quality: 7 ms for a 4 KB answer, where gzip takes a fraction of a millisecond. Brotli is
+    // taken out of what the request accepts before the answer is made.
+    server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        auto range = request.headers.equal_range("Accept-Encoding");
+        for (auto it = range.first; it != range.second; ++it)
+            const_cast<std::string&>(it->second) = withoutBrotli(it->second);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server->set_keep_alive_timeout(1);
     server->set_read_timeout(10);
     server->set_write_timeout(10);

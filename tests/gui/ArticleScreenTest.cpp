@@ -211,11 +211,11 @@ TEST_F(ArticleScreenTest, AFailureOverAShownArticleOnlyFlashesANotice) {
 }
 
 TEST_F(ArticleScreenTest, AWideTableScrollsSidewaysInsideTheArticle) {
-    // Two stored articles alike but for the numbers in their tables: six long ones to a row do
-    // not fit the screen, six short ones do.
+    // Two stored articles alike but for the numbers in their tables: eight long ones to a row do
+    // not fit the screen, eight short ones do.
     auto store = [](const char* id, const QString& number) {
         QString row;
-        for (int i = 0; i < 6; ++i) row += "<td>" + number + "</td>";
+        for (int i = 0; i < 8; ++i) row += "<td>" + number + "</td>";
         const QString body = "<p>招录计划如下表所示，考生可左右拖动表格查看全部列。</p><table border=1><tr>" + row +
                              "</tr><tr>" + row + "</tr></table><p>以上数据以正式公告为准。</p>";
         qltest::storeAnswer(ql::Endpoints::apiUrl(ql::Host::Main, "consult_article_mobStyle.php",

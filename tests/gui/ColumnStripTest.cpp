@@ -91,7 +91,7 @@ TEST(ColumnTabStripTest, NewColumnsKeepTheChosenNameOrFallBackToTheFirst) {
         EXPECT_EQ(f.strip.selectedIndex(), c.expected);
         EXPECT_TRUE(chosen.isEmpty()) << "reloading the tabs is not a user's choice";
         ASSERT_EQ(fellBack.size(), c.fellBack ? 1 : 0);
-        if (c.fellBack) EXPECT_EQ(fellBack.front().front().toInt(), c.expected);
+        if (c.fellBack) { EXPECT_EQ(fellBack.front().front().toInt(), c.expected); }
     }
 }
 

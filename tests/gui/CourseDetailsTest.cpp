@@ -14,6 +14,7 @@
 #include "kit/SegmentedControl.h"
 #include "kit/StarRating.h"
 #include "kit/StruckThroughLabel.h"
+#include "kit/Style.h"
 #include "kit/WebView.h"
 #include "mall/CartScreen.h"
 #include "mall/CourseDetailsHeader.h"
@@ -23,6 +24,7 @@
 #include "orders/OrderFormScreen.h"
 #include "platform/Preferences.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -89,6 +91,9 @@ TEST_F(CourseDetailsTest, PricesAndPagesOfADiscountedAndAnEvenlyPricedCourse) {
 
     // The features first, then the teacher and the services; links do not lead away.
     WebView* web = discounted->webView();
+    // Chinese in the page is set in the app's own face, not in the CJK face the desktop's
+    // default family happens to fall back to.
+    EXPECT_EQ(QFontInfo(web->font()).family(), QFontInfo(Style::font(14)).family());
     EXPECT_EQ(discounted->pageSwitch()->selectedIndex(), 0);
     EXPECT_TRUE(web->html().contains("行测五大模块系统精讲"));
     EXPECT_EQ(web->baseUrl(), QUrl("http://" + QString::fromStdString(service.config().hosts.site) + "/"));

@@ -50,7 +50,7 @@ protected:
     AuthorisationScreen* signInPage(int ms = 10000) {
         runUntil([&] { return qobject_cast<AuthorisationScreen*>(stack()->topScreen()) != nullptr; }, ms);
         auto* page = qobject_cast<AuthorisationScreen*>(stack()->topScreen());
-        if (page) EXPECT_TRUE(runUntil([&] { return !page->page()->isLoading(); }, 15000));
+        if (page) { EXPECT_TRUE(runUntil([&] { return !page->page()->isLoading(); }, 15000)); }
         return page;
     }
     // Presses a button of the page on show.

@@ -158,6 +158,26 @@ TEST_F(ServiceTest, AnswersKeepChineseTextAndPercentSigns) {
     EXPECT_EQ(call(hosts().main, "consult_article.php", "consultid=999999&typeid=1")["consult_article"], "null");
 }
 
+// Brotli is never chosen: the library's encoder runs at its slowest quality, milliseconds for every
+// answer. Whatever else the client accepts is honoured.
+TEST_F(ServiceTest, AnswersAreCompressedWithGzipNeverBrotli) {
+    const std::string path = apiPath("Class_Details.php", ql::Envelope::seal("NetclassId=10001"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"br", ""}, {"gzip, deflate, br, zstd", "gzip"}, {"br;q=1.0, gzip;q=0.5", "gzip"}, {"", ""}};
+    for (const auto& [accepted, encoding] : cases) {
+        auto c = client(hosts().main);
+        c.set_decompress(false);
+        httplib::Headers headers;
+        if (*accepted) headers.emplace("Accept-Encoding", accepted);
+        auto res = c.Get(path, headers);
+        ASSERT_TRUE(res) << accepted;
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), encoding) << accepted;
+    }
+    auto res = client(hosts().main).Get(path, {{"Accept-Encoding", "gzip, br"}});
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(ql::Envelope::open(res->body));
+}
+
 TEST_F(ServiceTest, PagingUsesTheLastPageAndAnnouncesNext) {
     json first = call(hosts().content, "consult.php", "typeid=189");
     json second = call(hosts().content, "consult.php", "typeid=189&page=2");

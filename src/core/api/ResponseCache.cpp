@@ -139,7 +139,10 @@ std::optional<CacheEntry> ResponseCache::entryForRequest(const std::string& url)
 bool ResponseCache::storeEntry(const CacheEntry& entry) {
     if (entry.response.body.size() > kMaxAnswerBytes) return false;  // it would never be read back
     const std::string file = encode(entry);
-    return file.size() <= kMaxEntryBytes && writeFileAtomically(cachePathForRequest(entry.url), file);
+    // Not synced: the answer waits for its entry, and an entry that a power loss left incomplete
+    // fails its checksum and counts as none.
+    return file.size() <= kMaxEntryBytes &&
+           writeFileAtomically(cachePathForRequest(entry.url), file, 0644, Durability::Unsynced);
 }
 
 bool ResponseCache::handlesUrl(const std::string& url) { return url.starts_with("http://"); }

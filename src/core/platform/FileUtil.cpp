@@ -68,7 +68,7 @@ std::filesystem::path asideName(const std::filesystem::path& path) {
     return aside;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode, Durability durability) {
     static std::atomic<unsigned> counter{0};
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -89,12 +89,14 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
         p += n;
         left -= static_cast<size_t>(n);
     }
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool synced = durability == Durability::Synced;
+    ok = ok && ::fchmod(fd, mode) == 0 && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (!synced) return true;
     int dir = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -29,8 +29,14 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, si
 // copy (with "-<n>" added when that name is taken).
 std::filesystem::path asideName(const std::filesystem::path& path);
 
+// Whether a write waits until the content is on the disk, so that it survives a power loss.
+enum class Durability { Synced, Unsynced };
+
 // Writes a temporary file beside the target, fsyncs it, renames it over the target and fsyncs
 // the folder, so a reader sees the old or the new content, never a mix. Creates missing folders.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644);
+// Unsynced leaves out both fsyncs: still never a mix while the system runs, but what a power
+// loss leaves under the name may be incomplete, so it suits only files whose readers can tell.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644,
+                         Durability durability = Durability::Synced);
 
 }  // namespace ql

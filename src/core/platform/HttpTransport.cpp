@@ -405,6 +405,8 @@ std::string mimeTypeOf(std::string_view contentType) {
     return type;
 }
 
+void prepareHttpTransport() { IoThread::instance(); }
+
 HttpCallPtr httpStream(HttpStreamRequest request, std::shared_ptr<HttpStreamHandler> handler) {
     auto transfer = makeTransfer(request, handler);
     if (!transfer || !IoThread::instance().submit(transfer)) {

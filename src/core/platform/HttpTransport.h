@@ -70,6 +70,10 @@ HttpCallPtr httpLoad(HttpRequestSpec options, std::function<void(HttpResult)> do
 // needs the main queue. Must not be called from a transport callback.
 HttpResult httpLoadSync(HttpRequestSpec options);
 
+// Sets the transport up now (its libraries and its I/O thread) rather than on the first request,
+// which would otherwise wait for it. Any thread; once is enough, more do nothing.
+void prepareHttpTransport();
+
 // One exchange on the wire: no response cache, no redirect following. `done` runs on the I/O thread
 // (so it must be quick) unless cancel() ran first -- or at once, when the transport has already shut
 // down at exit. `redirectTarget` is the absolute target of a 3xx answer that named one, else empty.

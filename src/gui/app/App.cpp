@@ -7,6 +7,7 @@
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
+#include "kit/Pictures.h"
 #include "orders/PaymentFlow.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
@@ -75,6 +76,15 @@ bool App::handleOpenURL(const QString& url) {
 void App::registerSuccessful() {
     // A fresh main frame on the news tab replaces everything on screen.
     buildMainFrame();
+}
+
+void App::prefetchFirstFramePictures() {
+    // In the order the frame asks for them; the background is only wanted when painting.
+    Pictures::prefetch({"nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png", "Firstview_white.png",
+                        "public_white.png", "market_white.png", "class_white.png", "setting_white.png",
+                        "news_tap_background.png", "news_tap_left.png", "news_tap_right.png", "news_tap_inside.png",
+                        "outspread.png", "list_bg.png", "dottedline_320.png", "pic_hold.png", "titleBackground.png",
+                        "main_00.png"});
 }
 
 void App::clearPlayRecords() {

@@ -30,6 +30,8 @@ public:
     // reports the URL as handled.
     bool handleOpenURL(const QString& url);
     void registerSuccessful();
+    // Has the pictures of the first frame decoded on the other core while the window is built.
+    static void prefetchFirstFramePictures();
     // Clears both play-record lists, in the database and in memory.
     static void clearPlayRecords();
 

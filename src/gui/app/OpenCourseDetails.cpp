@@ -1,11 +1,13 @@
 #include "app/OpenCourseDetails.h"
 
 #include "api/Endpoints.h"
+#include "app/App.h"
 #include "kit/ImageLoader.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
 #include "kit/ReloadButton.h"
 #include "mall/CourseDetailsScreen.h"
+#include "mall/MallScreen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,11 +18,16 @@
 namespace qlgui::OpenCourseDetails {
 
 int run(const QString& netclassId) {
+    // The details open over the mall's first panel in a window started as the app starts its
+    // own, as a user opens them: the clock measures the details, not what the first screen of a
+    // run pays once (fonts, the catalogue, the pictures decoded at start).
+    App::prefetchFirstFramePictures();
     PhoneWindow window;
-    window.show();
-    auto* stack = new NavigationStack();
+    auto* stack = new NavigationStack(new MallScreen());
     window.setContent(stack);
+    window.show();
     QApplication::processEvents();
+    window.repaint();
 
     QElapsedTimer clock;
     clock.start();

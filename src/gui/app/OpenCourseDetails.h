@@ -1,5 +1,5 @@
 #pragma once
-// `qinglan --open-course-details NUMBER`: opens a course's details in the phone window and exits
+// `qinglan --open-course-details NUMBER`: opens a course's details over the mall and exits
 // once its answer is in, its picture loaded and its first page drawn, printing the milliseconds
 // from the opening on stdout and the addresses fetched on stderr ("fetched: URL"). For the
 // details benchmark; with an empty response cache it measures a first visit.

@@ -15,11 +15,11 @@
 #include "app/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
-#include "kit/Pictures.h"
 #include "kit/QtMainQueue.h"
 #include "kit/Style.h"
 #include "kit/WebPageView.h"
 #include "platform/AppConfig.h"
+#include "platform/HttpTransport.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     // The first text needs the font configuration and the first request of the main frame needs
-    // the cipher: both are made ready on the other core while the window is built.
+    // the cipher and the HTTP transport: all are made ready on the other core while the window is
+    // built.
     std::thread([] {
         qlgui::Style::loadFontConfiguration();
         ql::Envelope::warmUp();
+        ql::prepareHttpTransport();
     }).detach();
     std::string configPath, tourDir, playFile, courseDetails, openedUrl;
     double playFor = 0;
@@ -113,13 +115,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The pictures of the first frame decode on the other core while the window is built.
-    // In the order the frame asks for them; the background is only wanted when painting.
-    qlgui::Pictures::prefetch({"nav_aaa.png", "tab_a.png", "tab_bg01.png", "Download.png", "Firstview_white.png",
-                               "public_white.png", "market_white.png", "class_white.png", "setting_white.png",
-                               "news_tap_background.png", "news_tap_left.png", "news_tap_right.png",
-                               "news_tap_inside.png", "outspread.png", "list_bg.png", "dottedline_320.png",
-                               "pic_hold.png", "titleBackground.png", "main_00.png"});
+    qlgui::App::prefetchFirstFramePictures();
 
     qlgui::PhoneWindow window;
     QObject::connect(&instance, &qlgui::SingleInstance::activationRequested, &window, [&window] {

@@ -1,5 +1,6 @@
 #include "kit/WebView.h"
 
+#include <QFontInfo>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
 #include "kit/SidewaysBlocks.h"
+#include "kit/Style.h"
 
 namespace qlgui {
 
@@ -32,6 +34,10 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    // Pages are set in the app's own fonts at the desktop's text size. The desktop's default family
+    // would draw Chinese in whatever CJK face the system falls back to (Japanese glyph forms here)
+    // and load faces no other screen uses the moment the first page is laid out.
+    setFont(Style::font(QFontInfo(font()).pixelSize()));
     DragScrolling::enable(this);
     sideways_ = new SidewaysBlocks(this);
     connect(this, &QTextBrowser::anchorClicked, this, &WebView::follow);
