@@ -71,15 +71,15 @@ std::optional<QuotedFields> quotedFields(std::string_view text) {
 }
 
 std::optional<std::string> quotedField(std::string_view text, std::string_view name) {
-    auto fields = quotedFields(text);
-    if (!fields) return std::nullopt;
-    std::optional<std::string> found;
-    for (auto& [key, value] : *fields) {
-        if (key != name) continue;
-        if (found) return std::nullopt;  // a field given twice means nothing certain
-        found = std::string(value);
-    }
-    return found;
+    std::optional<std::string_view> found;
+    bool twice = false;
+    bool readable = forEachQuotedField(text, [&](std::string_view key, std::string_view value) {
+        if (key != name) return;
+        twice = twice || found.has_value();  // a field given twice means nothing certain
+        found = value;
+    });
+    if (!readable || twice || !found) return std::nullopt;
+    return std::string(*found);
 }
 
 }  // namespace ql
