@@ -7,15 +7,17 @@
 //                             -> {"page": "http://<main>/payclient/confirm?ticket=T"} for an order it
 //                             takes; -> {"resultUrl": "<scheme>://safepay/?resultStatus=4000&memo=..."}
 //                             for one it refuses (merchant signature wrong, another partner, a field
-//                             missing, an amount that is not one, a notify_url not of this service);
+//                             missing, an amount that is not one, a notify_url not of this service;
+//                             an order already paid: "订单已支付"; an order with a ticket still open:
+//                             "该订单正在支付" — a ticket lapses after 15 minutes unfinished);
 //                             -> 400 {"error": "..."} for a body it cannot read.
 //   GET  /payclient/confirm?ticket=T   the confirmation page: order number, goods, amount, and the
 //                             buttons 确认付款 and 取消 (forms posting the ticket to the two below)
 //   POST /payclient/confirm   ticket=T: the payment service notifies the school (signed notify_url
 //                             call) and the page sends the browser to the signed 9000 result URL
 //   POST /payclient/cancel    ticket=T: the page sends the browser to the 6001 result URL
-//                             (memo "用户中途取消"). A finished ticket always answers with its first
-//                             result; an unknown one is a 404 page.
+//                             (memo "用户中途取消"). A ticket is finished once: afterwards it always
+//                             answers with its first result; an unknown or lapsed one is a 404 page.
 //   GET  /payclient/install   the page that offers the payment client for installing
 //
 // The result URL layout is described in src/core/payment/PaymentResult.h.
@@ -102,8 +104,13 @@ std::string takeOrder(ServiceContext& ctx, const nlohmann::json& body, int* stat
         field("notify_url") != ctx.baseUrl(HostKind::Main) + ql::kNotifyPath)
         return refused(scheme, "订单信息有误，无法付款");
 
-    std::string ticket = ctx.payments->open({orderText, number, amount, scheme, {}});
-    return nlohmann::json{{"page", ctx.baseUrl(HostKind::Main) + "/payclient/confirm?ticket=" + ticket}}.dump();
+    // An order is paid once: one that is paid, or whose payment is under way on another
+    // ticket, is refused before the user sees a page to confirm.
+    auto paid = ctx.db.queryOne("SELECT paid FROM orders WHERE order_num = ?", {number});
+    if (paid && (*paid)["paid"] == "1") return refused(scheme, "订单已支付");
+    auto ticket = ctx.payments->open({orderText, number, amount, scheme, {}});
+    if (!ticket) return refused(scheme, "该订单正在支付");
+    return nlohmann::json{{"page", ctx.baseUrl(HostKind::Main) + "/payclient/confirm?ticket=" + *ticket}}.dump();
 }
 
 // The payment service tells the school, as the order asked, and signs what it tells.

@@ -33,9 +33,16 @@ std::optional<PaymentKeys> PaymentKeys::load(const std::string& file, std::strin
     return keys;
 }
 
-std::string PaymentDesk::open(PendingPayment payment) {
+bool PaymentDesk::lapsed(const PendingPayment& payment) const {
+    return payment.resultUrl.empty() && std::chrono::steady_clock::now() - payment.opened > kTicketLifetime;
+}
+
+std::optional<std::string> PaymentDesk::open(PendingPayment payment) {
     std::string ticket = randomHex(16);
+    payment.opened = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
+    for (const auto& [_, other] : pending_)
+        if (other.orderNumber == payment.orderNumber && other.resultUrl.empty() && !lapsed(other)) return std::nullopt;
     pending_.emplace(ticket, std::move(payment));
     return ticket;
 }
@@ -43,7 +50,7 @@ std::string PaymentDesk::open(PendingPayment payment) {
 std::optional<PendingPayment> PaymentDesk::find(const std::string& ticket) const {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(ticket);
-    if (it == pending_.end()) return std::nullopt;
+    if (it == pending_.end() || lapsed(it->second)) return std::nullopt;
     return it->second;
 }
 
@@ -51,9 +58,26 @@ std::optional<std::string> PaymentDesk::finish(const std::string& ticket,
                                                const std::function<std::string(const PendingPayment&)>& finish) {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(ticket);
-    if (it == pending_.end()) return std::nullopt;
+    if (it == pending_.end() || lapsed(it->second)) return std::nullopt;
     if (it->second.resultUrl.empty()) it->second.resultUrl = finish(it->second);
     return it->second.resultUrl;
+}
+
+std::string PaymentDesk::openWapTicket(WapTicket ticket) {
+    std::string id = randomHex(16);
+    std::lock_guard lock(mutex_);
+    wapTickets_.emplace(id, std::move(ticket));
+    return id;
+}
+
+bool PaymentDesk::takeWapTicket(const std::string& ticket, const WapTicket& expected) {
+    std::lock_guard lock(mutex_);
+    auto it = wapTickets_.find(ticket);
+    if (it == wapTickets_.end() || it->second.orderNumber != expected.orderNumber || it->second.user != expected.user ||
+        it->second.amount != expected.amount)
+        return false;
+    wapTickets_.erase(it);
+    return true;
 }
 
 }  // namespace qlsvc

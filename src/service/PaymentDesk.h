@@ -4,6 +4,7 @@
 
 #include "payment/PaymentSignature.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,12 @@ struct PendingPayment {
     std::string amount;
     std::string appScheme;     // where the result goes back to
     std::string resultUrl;     // set once finished; the page then always answers with it
+    std::chrono::steady_clock::time_point opened{};
+};
+
+// What a payment page hands out for one order of one user, and takes back once.
+struct WapTicket {
+    std::string orderNumber, user, amount;
 };
 
 class PaymentDesk {
@@ -42,8 +49,14 @@ public:
     explicit PaymentDesk(PaymentKeys keys) : keys_(std::move(keys)) {}
     const PaymentKeys& keys() const { return keys_; }
 
-    // Keeps the payment and returns its ticket (random, hard to guess).
-    std::string open(PendingPayment payment);
+    // A ticket nobody finished lapses after this long, so that an app that went away in the
+    // middle of a payment does not block its order for good.
+    static constexpr std::chrono::minutes kTicketLifetime{15};
+
+    // Keeps the payment and returns its ticket (random, hard to guess); nothing while another
+    // ticket of the same order is open, so one order is never paid through two tickets.
+    std::optional<std::string> open(PendingPayment payment);
+    // An open or finished ticket; nothing for an unknown or lapsed one.
     std::optional<PendingPayment> find(const std::string& ticket) const;
     // Finishes a payment once: the first call runs `finish` (under the desk's lock, so a double
     // submission notifies the school once) and keeps its result URL; later calls return that URL.
@@ -51,10 +64,17 @@ public:
     std::optional<std::string> finish(const std::string& ticket,
                                       const std::function<std::string(const PendingPayment&)>& finish);
 
+    // The WAP payment page's single-use tickets: handed out with the page, taken back by its form.
+    std::string openWapTicket(WapTicket ticket);
+    bool takeWapTicket(const std::string& ticket, const WapTicket& expected);
+
 private:
+    bool lapsed(const PendingPayment& payment) const;
+
     PaymentKeys keys_;
     mutable std::mutex mutex_;
     std::map<std::string, PendingPayment> pending_;
+    std::map<std::string, WapTicket> wapTickets_;
 };
 
 }  // namespace qlsvc

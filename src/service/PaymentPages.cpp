@@ -7,12 +7,17 @@
 //                             verifies, the partner is ours, the order exists and total_fee is the
 //                             order's own amount (the client signs the order string itself, so the
 //                             amount in it proves nothing). Answers "success" or "fail"; every call
-//                             is recorded (GET /control/records?kind=notify).
+//                             is recorded (GET /control/records?kind=notify). A repeated notification
+//                             for an order already paid answers "success" and pays nothing again
+//                             (recorded with "repeated": true).
 //   GET  /api/qlmobile/wappay2/alipayto.php?out_user=U&total_fee=A&out_trade_no=N&subject=N
 //                             the WAP payment page: the order, its amount and the button 确认付款,
 //                             a form posting the same fields back. An order that does not exist,
 //                             belongs to another user or has another amount gets an error page (400).
-//   POST /api/qlmobile/wappay2/alipayto.php   the same fields: the order is paid, the page says so.
+//                             The form carries a single-use ticket that the page handed out.
+//   POST /api/qlmobile/wappay2/alipayto.php   the same fields and the page's ticket: the order is
+//                             paid, the page says so. Without a ticket of that page for that order,
+//                             user and amount (or with one already used) nothing is paid (400).
 
 #include "PaymentDesk.h"
 #include "ServiceContext.h"
@@ -55,11 +60,14 @@ void notifyUrl(ServiceContext& ctx, const httplib::Request& req, httplib::Respon
         reason = "签名无效";
     else if (field("partner") != keys.partner || field("success") != "true")
         reason = "通知内容有误";
-    else
-        reason = checkOrder(ctx, field("out_trade_no"), field("total_fee"), std::nullopt).error;
-    bool accepted = reason.empty() && markOrderPaid(ctx, field("out_trade_no"));
+    OrderCheck check;
+    if (reason.empty()) reason = (check = checkOrder(ctx, field("out_trade_no"), field("total_fee"), std::nullopt)).error;
+    // The payment service repeats a notification until it hears "success": a repeat for an order
+    // already paid is answered as such and pays nothing a second time.
+    bool repeated = reason.empty() && check.alreadyPaid;
+    bool accepted = reason.empty() && (repeated || markOrderPaid(ctx, field("out_trade_no")));
     ctx.record("notify", {{"orderNum", field("out_trade_no")}, {"totalFee", field("total_fee")}, {"accepted", accepted},
-                          {"reason", reason}});
+                          {"repeated", repeated}, {"reason", reason}});
     deliverBody(res, accepted ? "success" : "fail", "text/plain; charset=utf-8", fault);
 }
 
@@ -74,6 +82,10 @@ void wapPayment(ServiceContext& ctx, const httplib::Request& req, httplib::Respo
         html = wapPage("无法付款", "<p>" + htmlEscape(check.error) + "，请返回重试。</p>");
     } else if (check.alreadyPaid) {
         html = wapPage("订单已支付", "<p>订单号：" + htmlEscape(number) + "</p><p>该订单已支付，无需重复付款。</p>");
+    } else if (submitted && !ctx.payments->takeWapTicket(req.get_param_value("ticket"), {number, user, amount})) {
+        // Only the form of a page handed out for this very order pays it, and only once.
+        res.status = 400;
+        html = wapPage("无法付款", "<p>付款页面已失效，请返回重新发起付款。</p>");
     } else if (submitted) {
         markOrderPaid(ctx, number);
         html = wapPage("付款成功", "<p>订单号：" + htmlEscape(number) + "</p><p>已付款 <span class=\"fee\">￥" +
@@ -87,6 +99,8 @@ void wapPayment(ServiceContext& ctx, const httplib::Request& req, httplib::Respo
                            "</p><p>应付金额：<span class=\"fee\">￥" + htmlEscape(amount) + "</span></p>"
                            "<form method=\"post\" action=\"" + std::string(ql::kWapPaymentPath) + "\">" + hidden("out_user") +
                            hidden("total_fee") + hidden("out_trade_no") + hidden("subject") +
+                           "<input type=\"hidden\" name=\"ticket\" value=\"" +
+                           ctx.payments->openWapTicket({number, user, amount}) + "\">" +
                            "<button type=\"submit\">确认付款</button></form>");
     }
     deliverBody(res, html, "text/html; charset=utf-8", fault);

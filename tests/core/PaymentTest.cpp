@@ -4,10 +4,14 @@
 #include "api/Endpoints.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
+#include "database/LocalDatabase.h"
+#include "database/PaymentsInProgress.h"
+#include "orders/Checkout.h"
 #include "payment/PaymentClient.h"
 #include "payment/PaymentOrder.h"
 #include "payment/PaymentResult.h"
 #include "platform/FileUtil.h"
+#include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "protocol/Envelope.h"
 
@@ -131,6 +135,9 @@ TEST(PaymentResult, VerificationTable) {
     notBase64.signature = "%%%";
     auto unsignedResult = valid;
     unsignedResult.signature.clear();
+    std::string otherPartner = text;
+    for (size_t at = otherPartner.find(settings.partner); at != std::string::npos; at = otherPartner.find(settings.partner))
+        otherPartner.replace(at, settings.partner.size(), "2088000000000000");
 
     struct Case { const char* name; PaymentResult result; PaymentOrder beingPaid; PaymentVerdict::Outcome outcome; };
     using O = PaymentVerdict::Outcome;
@@ -146,6 +153,13 @@ TEST(PaymentResult, VerificationTable) {
         {"other order", valid, {"20260101000043", "299"}, O::BadSignature},
         {"other amount", signedResult(PaymentOrder{"20260101000042", "1"}.orderString(settings) + "&success=\"true\""), order,
          O::BadSignature},
+        // Signed by the payment service, but not a success of ours: it says nothing of success, or
+        // says otherwise, or is another merchant's, or names its order twice.
+        {"no success field", signedResult(order.orderString(settings)), order, O::BadSignature},
+        {"success false", signedResult(order.orderString(settings) + "&success=\"false\""), order, O::BadSignature},
+        {"other partner", signedResult(otherPartner), order, O::BadSignature},
+        {"order given twice", signedResult(text + "&out_trade_no=\"20260101000042\""), order, O::BadSignature},
+        {"amount given twice", signedResult(text + "&total_fee=\"299\""), order, O::BadSignature},
     };
     for (const auto& c : cases) {
         auto verdict = c.result.check(c.beingPaid, settings);
@@ -343,4 +357,58 @@ TEST_F(PaymentHandoffTest, ToolSignsAndVerifies) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("缺少partner或者seller。"), std::string::npos);
     EXPECT_EQ(qltest::runProgram({QINGLAN_TOOL_BIN, "payment", "sign", "--order", "1"}).status, 2);
+}
+
+TEST_F(PaymentHandoffTest, CheckoutPaysAnOrderOnceAndKnowsItAfterARestart) {
+    Preferences::standard().setObject("True_userid", "20261");
+    Checkout& checkout = Checkout::shared();
+    checkout.reset();
+    const auto settings = PaymentSettings::current();
+    const auto order = createOrder();
+    std::vector<std::string> pages;
+    auto handed = [&](const PaymentHandoff& h) {
+        if (h.kind == PaymentHandoff::Kind::ShowPage) pages.push_back(h.pageUrl);
+    };
+
+    // A second tap while the first hand-off is under way asks nothing.
+    auto first = checkout.pay(order, settings, handed);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(checkout.state(order.orderNumber), Checkout::PaymentState::HandingOff);
+    EXPECT_FALSE(checkout.pay(order, settings, handed));
+    ASSERT_TRUE(loop.runUntil([&] { return pages.size() == 1; }, 10s));
+
+    // The screen that started it goes away with its page open: the page is given up at the payment
+    // client, so the order can be paid again at once.
+    first.reset();
+    EXPECT_EQ(checkout.state(order.orderNumber), Checkout::PaymentState::Unpaid);
+    HttpRequestSpec page;
+    page.url = pages.front();
+    page.useResponseCache = false;
+    ASSERT_TRUE(loop.runUntil([&] { return httpLoadSync(page).response.body.find("已取消付款") != std::string::npos; }, 10s));
+    auto second = checkout.pay(order, settings, handed);
+    ASSERT_TRUE(loop.runUntil([&] { return pages.size() == 2; }, 10s));
+    const std::string url = press(pages.back(), "confirm");
+
+    // The app is closed during the payment: a fresh client only has the database.
+    checkout.reset();
+    LocalDatabase::closeSharedDatabase();
+    auto outcome = checkout.takeResult(url, settings);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->orderNumber, order.orderNumber);
+    EXPECT_TRUE(outcome->verdict.paid());
+    EXPECT_EQ(checkout.state(order.orderNumber), Checkout::PaymentState::Paid);
+    EXPECT_FALSE(checkout.pay(order, settings, handed));
+    // The same result again pays nothing more, and says so.
+    outcome = checkout.takeResult(url, settings);
+    EXPECT_FALSE(outcome->verdict.paid());
+    EXPECT_EQ(outcome->verdict.message, "订单已支付");
+    EXPECT_FALSE(PaymentsInProgress::find(order.orderNumber));
+
+    // A result for an order this user never handed to the payment client is no payment of it.
+    const auto other = createOrder();
+    auto forged = signedResult(other.orderString(settings) + "&success=\"true\"");
+    EXPECT_EQ(checkout.takeResult(forged.toUrl(kAppUrlScheme), settings)->verdict.message, "签名错误");
+    EXPECT_EQ(checkout.state(other.orderNumber), Checkout::PaymentState::Unpaid);
+    checkout.reset();
+    LocalDatabase::closeSharedDatabase();
 }

@@ -131,7 +131,7 @@ TEST(Preferences, OnlyARegularFileIsRead) {
     EXPECT_EQ(Preferences(other).stringForKey("userid"), "kaoshi2026");  // the link's target is untouched
 }
 
-TEST(LoginState, ResetRemovesAccountCartAndFavouritesOnly) {
+TEST(LoginState, ResetRemovesAccountAndCartButKeepsFavourites) {
     qltest::TempDir dir;
     auto& prefs = Preferences::standard();
     prefs.open(dir.path() / "p.json");
@@ -145,6 +145,8 @@ TEST(LoginState, ResetRemovesAccountCartAndFavouritesOnly) {
     Preferences reread(dir.path() / "p.json");  // flushed
     EXPECT_FALSE(reread.contains("myCart"));
     EXPECT_FALSE(reread.contains("True_userid"));
+    // Favourites are kept without a login: a login that ends (or a logged-out tap on buy) keeps them.
+    EXPECT_EQ(reread.stringForKey("myFav"), "x");
     EXPECT_EQ(reread.stringForKey("wifi"), "ONLYWIFIISOFF");
     EXPECT_EQ(reread.stringForKey("returncode"), "0");
     prefs.open({});

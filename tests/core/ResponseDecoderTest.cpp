@@ -115,9 +115,9 @@ TEST_F(ResponseDecoderTest, KeysChooseTheCallbacks) {
         {{{"openclass_list", entries(5, lesson)}}, "", {"getJson 1", "getArray 5"}},
         {{{"openclass_list_1", entries(5, lesson)}}, "", {"getArrayClass 2"}},
         {{{"headline_arr", entries(5, news)}}, "", {"getArrayHeadline 3"}},
-        {{{"orderList", "null"}}, "", {"getArray nothing"}},
-        {{{"orderList", json::array()}}, "", {"getArray 0"}},
-        {{{"orderList", entries(2, {{"OrderNum", "A1"}})}}, "", {"getArray 2"}},
+        {{{"orderList", "null"}}, "", {"getJson 1", "getArray nothing"}},
+        {{{"orderList", json::array()}}, "", {"getJson 1", "getArray 0"}},
+        {{{"orderList", entries(2, {{"OrderNum", "A1"}})}}, "", {"getJson 1", "getArray 2"}},
         {{{"orderinfo", "-2"}}, "", {"getArray nothing"}},
         {{{"orderinfo", "null"}}, "", {"getArray nothing"}},
         {{{"orderinfo", "other"}}, "", {"getArray 0"}},
@@ -135,7 +135,7 @@ TEST_F(ResponseDecoderTest, KeysChooseTheCallbacks) {
         {{{"openclass_list", entries(2, lesson)}, {"headline_arr", entries(1, news)}}, "",
          {"getArrayHeadline 3"}},
         // A stop in an earlier step skips the keys of later steps.
-        {{{"orderList", json::array()}, {"headline_arr", entries(1, news)}}, "", {"getArray 0"}},
+        {{{"orderList", json::array()}, {"headline_arr", entries(1, news)}}, "", {"getJson 2", "getArray 0"}},
         {{{"unknown", 1}}, "", {"getJson 1", "getArray 0"}},
         // Entries that are not objects are skipped.
         {{{"lessonlist", {1, "x", {{"lessionsid", "3"}}}}}, "", {"getJson 1", "getArray 1"}},

@@ -158,9 +158,9 @@ TEST(Hotline, ConfiguredOrDefaultNumberAndItsTelephoneAddress) {
     config.extra.erase("hotline");
     AppConfig::setCurrent(config);
     EXPECT_EQ(Hotline::number(), "400-806-2026");
-    EXPECT_EQ(Hotline::telAddress(), "tel://4008062026");
+    EXPECT_EQ(Hotline::telAddress(), "tel:4008062026");
     config.extra["hotline"] = "+86 10 8888-0000";
     AppConfig::setCurrent(config);
-    EXPECT_EQ(Hotline::telAddress(), "tel://861088880000");
+    EXPECT_EQ(Hotline::telAddress(), "tel:861088880000");
     AppConfig::setCurrent(saved);
 }

@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QScrollEvent>
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -284,7 +286,8 @@ TEST_F(AccountScreensTest, AboutShowsTheSchoolsAddressAndNumberAndOpensThem) {
     EXPECT_EQ(about->phoneButton()->text(), "客服电话 : 400-806-2026");
     about->webButton()->click();
     about->phoneButton()->click();
-    EXPECT_EQ(opened, (QStringList{web, "tel://4008062026"}));
+    EXPECT_EQ(opened, (QStringList{web, "tel:4008062026"}));
+    EXPECT_EQ(QUrl(opened.back()).toString(), opened.back());  // handed to the system as it is, no host made of the digits
 }
 
 TEST_F(AccountScreensTest, FeedbackIsMailedAndAFailureKeepsTheText) {

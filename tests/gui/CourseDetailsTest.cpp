@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 using namespace qlgui;
@@ -186,7 +188,7 @@ TEST_F(CourseDetailsTest, AddToCartNewLastAndDeeperAndOnToTheCart) {
     EXPECT_EQ(cart->courses().size(), 2u);
 }
 
-TEST_F(CourseDetailsTest, CartAndBuyNowNeedALoginAndClearTheLoginState) {
+TEST_F(CourseDetailsTest, CartAndBuyNowNeedALoginAndClearTheLoginStateButNotTheFavourites) {
     auto* screen = open("10001");
     for (auto act : {&CourseDetailsScreen::addToCart, &CourseDetailsScreen::buyNow}) {
         auto& prefs = ql::Preferences::standard();
@@ -195,7 +197,7 @@ TEST_F(CourseDetailsTest, CartAndBuyNowNeedALoginAndClearTheLoginState) {
         prefs.setObject("username", "secret");
         (screen->*act)();
         EXPECT_FALSE(prefs.contains("myCart"));
-        EXPECT_FALSE(prefs.contains("myFav"));
+        EXPECT_EQ(prefs.objectForKey("myFav"), nlohmann::json::array({nlohmann::json{"10003"}}));  // kept without a login
         EXPECT_FALSE(prefs.contains("username"));
         ASSERT_TRUE(stack()->presented());
         EXPECT_TRUE(qobject_cast<LoginScreen*>(stack()->presented()->topScreen()));
@@ -227,5 +229,6 @@ TEST_F(CourseDetailsTest, BuyNowOrdersTheOneCourseAndTheHotlineDials) {
     EXPECT_TRUE(opened.isEmpty());
     screen->callHotline();
     answerAlert(1);
-    EXPECT_EQ(opened, QStringList({"tel://4008062026"}));
+    EXPECT_EQ(opened, QStringList({"tel:4008062026"}));
+    EXPECT_EQ(QUrl(opened.back()).toString(), opened.back());  // handed to the system as it is, no host made of the digits
 }

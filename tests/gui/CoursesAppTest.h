@@ -13,6 +13,7 @@
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
+#include "orders/Checkout.h"
 #include "platform/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ protected:
         flushDeletes();
         FakeMoviePlayer::uninstall();
         ql::LessonPlayRecords::shared().removeAll();
+        // Every test's service numbers its orders afresh: no payment state carries over.
+        ql::Checkout::shared().reset();
         ql::LocalDatabase::closeSharedDatabase();
         disconnectClient();
     }

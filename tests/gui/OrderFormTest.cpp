@@ -19,6 +19,7 @@
 #include "platform/Preferences.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,20 @@ TEST_F(OrderFormTest, NoNetworkSendsTheUserBack) {
     EXPECT_EQ(Alert::visible(window.get())->message(), "当前无有效网络，请返回重试");
     Alert::visible(window.get())->press(0);
     EXPECT_EQ(stack()->topScreen(), stack()->rootScreen());
+}
+
+TEST_F(OrderFormTest, TheLastRowScrollsIntoViewAboveTheSubmitBar) {
+    OrderFormScreen* form = open({course("10002", "680"), course("10003", "580"), course("10005", "199")});
+    ASSERT_TRUE(form && form->submitBar());
+    GroupedList* list = form->list();
+    const int lastSection = static_cast<int>(list->sections().size()) - 1;
+    QWidget* invoice = list->rowWidget(lastSection, 0);  // 发票信息 with its switch
+    ASSERT_TRUE(invoice);
+    runUntil([&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        return false;
+    }, 300);
+    const QRect row(invoice->mapTo(form, QPoint(0, 0)), invoice->size());
+    EXPECT_LE(row.bottom(), form->submitBar()->geometry().top()) << "the row ends under the bar";
+    EXPECT_TRUE(form->rect().contains(row));
 }

@@ -6,6 +6,7 @@
 #include "ServiceControl.h"
 #include "kit/AmountBar.h"
 #include "kit/GroupedList.h"
+#include "kit/ListFooter.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/ReloadButton.h"
@@ -17,9 +18,12 @@
 #include "protocol/LoginState.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace qlgui;
 using qltest::runUntil;
@@ -75,6 +79,39 @@ TEST_F(OrderListTest, TheSwitchChoosesTheListAndTheStatusGivesTheButton) {
     auto* details = qobject_cast<OrderDetailsScreen*>(stack()->topScreen());
     ASSERT_TRUE(details);
     EXPECT_EQ(details->orderId(), "4");
+}
+
+TEST_F(OrderListTest, OrdersAfterTheTenthComeWhenTheListReachesTheEnd) {
+    logInDemoAccount();
+    // Two unpaid orders of the seed data and eleven more: two pages of ten.
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(qltest::callEndpoint("order_buy3.php",
+                                         "currentusername=kaoshi2026&currentuserid=20261&strClassId=10003&ConSignee=张晓岚"
+                                         "&Province=beijing&City=1&Address=北京&tel=&Phone=13811112026&ZipCode=100083&Email=&InvoiceHead=")
+                        ["CreateOrderinfo"]
+                            .is_array());
+    OrderListScreen* list = openList();
+    ASSERT_EQ(list->orders().size(), 10u);
+    const auto firstPage = numbers(list);
+    GroupedList* rows = list->list();
+    auto toTheEnd = [&] { rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum()); };
+    // Scrolled to the end (again, once the rows are laid out) until the next page is there.
+    ASSERT_TRUE(runUntil([&] {
+        toTheEnd();
+        return list->orders().size() == 13;
+    }, 10000));
+    EXPECT_EQ(qltest::paramsSentTo(host(), "order.php"), (std::vector<std::string>{"userid=20261", "userid=20261&page=2"}));
+    auto all = numbers(list);
+    EXPECT_TRUE(std::equal(firstPage.begin(), firstPage.end(), all.begin()));  // the second page follows the first
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 13u);
+    EXPECT_FALSE(list->list()->footer() && list->list()->footer()->isLoading());
+    // The end of the list asks no more once the service said there is none.
+    runUntil([&] {
+        toTheEnd();
+        return false;
+    }, 300);
+    EXPECT_FALSE(list->isLoading());
+    EXPECT_EQ(qltest::paramsSentTo(host(), "order.php").size(), 2u);
 }
 
 TEST_F(OrderListTest, ASwitchDropsTheAnswerOnItsWay) {
@@ -168,7 +205,8 @@ TEST_F(OrderListTest, DetailsShowTheOrderAndOfferPaymentByStatus) {
     ASSERT_TRUE(runUntil([&] { return details->order().has_value(); }, 10000));
     const auto& sections = details->list()->sections();
     EXPECT_EQ(sections[OrderDetailsScreen::PersonSection][1].title, "姓名：张晓岚");
-    EXPECT_EQ(sections[OrderDetailsScreen::SumSection][1].detail, "￥2230");
+    // Goods, discount and payable add up: 2280 − 50 = 2230.
+    EXPECT_EQ(sections[OrderDetailsScreen::SumSection][1].detail, "￥2280");
     EXPECT_EQ(sections[OrderDetailsScreen::SumSection][2].detail, "￥50");
     EXPECT_EQ(sections[OrderDetailsScreen::OrderSection][1].detail, "20251020000002");
     EXPECT_EQ(sections[OrderDetailsScreen::InvoiceSection][1].title, "发票抬头：北京青岚科技有限公司");

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <set>
@@ -91,7 +92,7 @@ struct Ids {
     std::string uid, vid;
 };
 std::optional<Ids> extract(const std::string& url, bool openCourse) {
-    auto at = [&](size_t pos, const char* text) { return url.compare(pos, std::strlen(text), text) == 0 && url.size() >= pos + std::strlen(text); };
+    auto at = [&](size_t pos, const char* text) { return url.size() >= pos + std::strlen(text) && url.compare(pos, std::strlen(text), text) == 0; };
     auto sub = [&](size_t pos, size_t n) { return url.size() >= pos + n ? url.substr(pos, n) : std::string(); };
     if (at(41, "videoID")) return Ids{sub(49, 16), sub(66, at(82, "&autoStart") ? 16 : 32)};
     if (at(43, "videoID")) return Ids{sub(51, 16), sub(68, 16)};
@@ -320,9 +321,13 @@ TEST_F(ServiceTest, EveryLessonAddressLeadsToAFileOnTheVideoHost) {
         }
     }
     EXPECT_EQ(layouts, (std::set<int>{1, 2, 3, 4}));
-    for (int kind : {1, 6, 7, 8})
-        for (const auto& lesson : call(hosts().content, "openclass_list.php", "openclassid=" + std::to_string(kind))["openclass_list"])
+    for (int kind : {1, 6, 7, 8}) {
+        // Kept in a variable: a range over a member of a temporary answer would read a dead object.
+        const json lessons = call(hosts().content, "openclass_list.php", "openclassid=" + std::to_string(kind))["openclass_list"];
+        ASSERT_TRUE(lessons.is_array() && !lessons.empty()) << kind;
+        for (const auto& lesson : lessons)
             if (!lesson["netopenvideourl"].get<std::string>().empty()) check(lesson["netopenvideourl"], true);
+    }
 }
 
 TEST_F(ServiceTest, VideoHostServesRanges) {
@@ -716,16 +721,90 @@ TEST_F(PaymentServiceTest, WapPagePaysTheOrderWhenSubmitted) {
     EXPECT_NE(form->body.find(order.orderNumber), std::string::npos);
     EXPECT_EQ(web.Get(path("20262", order.amount))->status, 400);   // another user's order
     EXPECT_EQ(web.Get(path("20261", "1"))->status, 400);            // another amount
-    EXPECT_EQ(web.Post(ql::kWapPaymentPath, "out_user=20261&total_fee=1&out_trade_no=" + order.orderNumber,
-                       "application/x-www-form-urlencoded")->status, 400);
-    EXPECT_EQ(statusOf(order), "未处理");
+    // The form pays only with the single-use ticket its page handed out for this very order.
+    const std::string fields = "out_user=20261&total_fee=" + order.amount + "&out_trade_no=" + order.orderNumber +
+                               "&subject=" + order.orderNumber;
+    auto ticketOf = [](const std::string& page) {
+        std::smatch m;
+        return std::regex_search(page, m, std::regex("name=\"ticket\" value=\"([0-9a-f]+)\"")) ? m[1].str() : std::string();
+    };
+    const std::string ticket = ticketOf(form->body);
+    ASSERT_FALSE(ticket.empty());
+    auto other = createOrder();
+    const std::string otherAddress = other.wapPaymentAddress(s, "20261");
+    const std::string otherTicket = ticketOf(web.Get(otherAddress.substr(otherAddress.find("/api/")))->body);
+    ASSERT_FALSE(otherTicket.empty());
+    for (const auto& [body, why] : std::vector<std::pair<std::string, const char*>>{
+             {"out_user=20261&total_fee=1&out_trade_no=" + order.orderNumber + "&ticket=" + ticket, "another amount"},
+             {fields, "no ticket"},
+             {fields + "&ticket=" + otherTicket, "another order's ticket"},
+             {fields + "&ticket=0123456789abcdef", "a made-up ticket"}}) {
+        auto res = web.Post(ql::kWapPaymentPath, body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << why;
+        EXPECT_EQ(res->status, 400) << why;
+        EXPECT_EQ(statusOf(order), "未处理") << why;
+    }
 
-    auto paid = web.Post(ql::kWapPaymentPath,
-                         "out_user=20261&total_fee=" + order.amount + "&out_trade_no=" + order.orderNumber + "&subject=" + order.orderNumber,
-                         "application/x-www-form-urlencoded");
+    auto paid = web.Post(ql::kWapPaymentPath, fields + "&ticket=" + ticket, "application/x-www-form-urlencoded");
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->status, 200);
     EXPECT_NE(paid->body.find("付款成功"), std::string::npos);
     EXPECT_EQ(statusOf(order), "已到账");
     EXPECT_NE(web.Get(path("20261", order.amount))->body.find("已支付"), std::string::npos);
+}
+
+TEST_F(PaymentServiceTest, AnOrderIsPaidOnce) {
+    auto s = settings();
+    auto order = createOrder();
+    const std::string signedText = *order.signedString(s);
+    auto refusal = [&]() -> std::string {
+        auto answer = json::parse(handOff(signedText)->body, nullptr, false);
+        if (!answer.contains("resultUrl")) return "taken";
+        auto result = ql::PaymentResult::fromUrl(answer["resultUrl"].get<std::string>());
+        return result && result->status == ql::kStatusRefused ? result->memo : "unreadable";
+    };
+    auto ticketOf = [](const json& answer) {
+        const std::string page = answer["page"];
+        return page.substr(page.find("ticket=") + 7);
+    };
+    auto press = [&](const std::string& ticket, const char* action) {
+        return resultUrlOf(client(hosts().main).Post(std::string("/payclient/") + action, "ticket=" + ticket,
+                                                     "application/x-www-form-urlencoded")->body);
+    };
+    auto payments = [&] {
+        int n = 0;
+        const json records = controlGetJson("/control/records?kind=payclient")["records"];
+        for (const auto& r : records) n += r["data"]["orderNum"] == order.orderNumber;
+        return n;
+    };
+
+    // A cancelled ticket frees the order for another attempt.
+    auto first = json::parse(handOff(signedText)->body);
+    ASSERT_TRUE(first.contains("page"));
+    EXPECT_EQ(refusal(), "该订单正在支付");  // a second tap while the first page is open
+    EXPECT_EQ(ql::PaymentResult::fromUrl(press(ticketOf(first), "cancel"))->status, ql::kStatusCancelled);
+
+    auto second = json::parse(handOff(signedText)->body);
+    ASSERT_TRUE(second.contains("page"));
+    const std::string paid = press(ticketOf(second), "confirm");
+    EXPECT_TRUE(ql::PaymentResult::fromUrl(paid)->check(order, s).paid());
+    EXPECT_EQ(press(ticketOf(second), "confirm"), paid);  // confirmable once: the same result again
+    EXPECT_EQ(payments(), 1);
+    EXPECT_EQ(refusal(), "订单已支付");
+
+    // The payment service repeats its notification until it hears success: the repeat is answered
+    // so, and pays nothing again.
+    auto keys = demoKeys();
+    auto serviceKey = ql::RsaSigningKey::fromPkcs8Base64(keys["paymentService"]["privateKey"].get<std::string>());
+    const std::string data = order.orderString(s) + "&success=\"true\"";
+    EXPECT_EQ(notify(data, *serviceKey->sign(data))->body, "success");
+    const json last = notifyRecords().back()["data"];
+    EXPECT_EQ(last["accepted"], true);
+    EXPECT_EQ(last["repeated"], true);
+    int newlyPaid = 0;
+    const json notified = notifyRecords();
+    for (const auto& r : notified)
+        newlyPaid += r["data"]["orderNum"] == order.orderNumber && r["data"]["accepted"] == true && r["data"]["repeated"] == false;
+    EXPECT_EQ(newlyPaid, 1);
+    EXPECT_EQ(payments(), 1);
 }

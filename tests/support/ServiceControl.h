@@ -2,7 +2,9 @@
 // Talks to the control API of a running qinglan-service (fault switches, announced version,
 // recorded events) straight over HTTP, past the response cache.
 
+#include "api/Endpoints.h"
 #include "platform/HttpTransport.h"
+#include "protocol/Envelope.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,15 @@ inline nlohmann::json controlGet(const std::string& mainHost, const std::string&
     options.useResponseCache = false;
     auto result = ql::httpLoadSync(options);
     return nlohmann::json::parse(result.response.body, nullptr, false);
+}
+
+// Calls an endpoint of the main host straight, past the response cache, and opens its answer
+// (null when it cannot be read).
+inline nlohmann::json callEndpoint(const std::string& file, const std::string& params) {
+    ql::HttpRequestSpec request;
+    request.url = ql::Endpoints::apiUrl(ql::Host::Main, file, params);
+    request.useResponseCache = false;
+    return nlohmann::json::parse(ql::Envelope::open(ql::httpLoadSync(request).response.body).value_or(""), nullptr, false);
 }
 
 // The enciphered requests the service received since its last reset, in order, each as

@@ -33,6 +33,11 @@ public:
     // Asks for the next page (again, after a failure); `receiver` gets the answer.
     void send(AnswerReceiver* receiver);
     void cancel();
+    // Cancels what is on its way and goes back to the first page (another choice of list).
+    void restart() {
+        cancel();
+        pager_.reset({});
+    }
     // The whole answer came: the page part moves on, or back to the first page.
     void advance(const std::optional<nlohmann::json>& answer) { pager_.advance(answer.value_or(nlohmann::json())); }
 

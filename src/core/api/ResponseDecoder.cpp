@@ -250,6 +250,8 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
         } else {
             classItems.reset();
         }
+        // The whole answer first: the order list pages by its "next".
+        call([&](AnswerReceiver& d) { d.getJson(answer); });
         call([&](AnswerReceiver& d) { d.getArray(classItems); });
         return;
     }

@@ -18,7 +18,7 @@ std::string telAddress() {
     std::string digits = number();
     digits.erase(std::remove_if(digits.begin(), digits.end(), [](unsigned char c) { return !std::isdigit(c); }),
                  digits.end());
-    return "tel://" + digits;
+    return "tel:" + digits;
 }
 
 }  // namespace ql::Hotline

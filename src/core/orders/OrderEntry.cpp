@@ -53,6 +53,7 @@ OrderEntry OrderEntry::fromJson(const nlohmann::json& entry) {
     order.phone = text(entry, "Phone");
     order.moneySum = text(entry, "MoneySum");
     order.deliverCharge = text(entry, "DeliverCharge");
+    order.goodsSum = text(entry, "GoodsSum");
     order.invoiceHead = text(entry, "InvoiceHead");
     if (auto type = entry.find("PaymentType"); type != entry.end()) order.paymentType = integerOf(*type);
     return order;

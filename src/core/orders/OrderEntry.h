@@ -36,7 +36,14 @@ struct OrderEntry {
     std::vector<Course> courses;
     // Only in the details answer.
     std::string consignee, address, email, phone, moneySum, deliverCharge, invoiceHead;
+    // The courses' sum before the discount ("GoodsSum"), when the service sends it; "MoneySum" is
+    // what is paid, after it.
+    std::string goodsSum;
     long long paymentType = 0;
+
+    // What the goods cost before the discount: "GoodsSum", else "MoneySum" (a service that
+    // sends no goods sum gives no discount apart from it).
+    const std::string& goodsPrice() const { return goodsSum.empty() ? moneySum : goodsSum; }
 
     // Missing keys leave their texts empty; values that are numbers read as their text.
     static OrderEntry fromJson(const nlohmann::json& entry);

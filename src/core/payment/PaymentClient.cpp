@@ -1,6 +1,7 @@
 #include "payment/PaymentClient.h"
 
 #include "payment/PaymentResult.h"
+#include "payment/PaymentSignature.h"
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +73,20 @@ HttpCallPtr PaymentClient::pay(const std::string& signedString, const std::strin
 
 PaymentHandoff PaymentClient::paySync(const std::string& signedString, const std::string& appScheme) const {
     return handoffFrom(httpLoadSync(handoffRequest(settings_.clientAddress, signedString, appScheme)), appScheme);
+}
+
+void PaymentClient::abandon(const std::string& pageUrl) const {
+    const size_t at = pageUrl.find("ticket=");
+    if (at == std::string::npos) return;
+    const std::string ticket = pageUrl.substr(at + 7, pageUrl.find('&', at) - at - 7);
+    HttpRequestSpec request;
+    request.url = settings_.clientAddress + "/cancel";
+    request.method = "POST";
+    request.timeout = std::chrono::milliseconds(5000);
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = "ticket=" + percentEncodeAll(ticket);
+    request.useResponseCache = false;
+    httpLoad(std::move(request), [](HttpResult) {});
 }
 
 }  // namespace ql

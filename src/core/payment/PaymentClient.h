@@ -60,6 +60,10 @@ public:
                     MainQueue& queue = MainQueue::main()) const;
     // Blocking form for the tool, scripts and tests; never call it on the GUI thread.
     PaymentHandoff paySync(const std::string& signedString, const std::string& appScheme) const;
+    // Tells the payment client that the user left its page `pageUrl` without confirming or
+    // cancelling, as its 取消 would (POST <clientAddress>/cancel with the page's ticket), so that the
+    // order is not held as being paid. Fire and forget.
+    void abandon(const std::string& pageUrl) const;
 
 private:
     PaymentSettings settings_;

@@ -79,6 +79,8 @@ std::string PaymentResult::toUrl(std::string_view scheme) const {
     return url;
 }
 
+std::optional<std::string> PaymentResult::orderNumber() const { return quotedField(resultText, "out_trade_no"); }
+
 bool PaymentResult::signatureValid(const RsaVerifyingKey& serviceKey) const {
     return !signature.empty() && serviceKey.verify(resultText, signature);
 }
@@ -93,16 +95,23 @@ PaymentVerdict PaymentResult::check(const PaymentOrder& beingPaid, const Payment
     }
     // A signed success is only worth something for this very order and amount: an older result
     // played back, or one for a cheaper order, must not count as this payment.
-    std::optional<std::string_view> number, amount, partner;
+    // The status code travels outside the signature, so the signed text must itself say the
+    // payment succeeded.
+    std::optional<std::string_view> number, amount, partner, success;
     bool twice = false;
     bool readable = forEachQuotedField(resultText, [&](std::string_view name, std::string_view value) {
-        auto* slot = name == "out_trade_no" ? &number : name == "total_fee" ? &amount : name == "partner" ? &partner : nullptr;
+        auto* slot = name == "out_trade_no" ? &number
+                     : name == "total_fee"  ? &amount
+                     : name == "partner"    ? &partner
+                     : name == "success"    ? &success
+                                            : nullptr;
         if (!slot) return;
         twice = twice || slot->has_value();  // a field given twice means nothing certain
         *slot = value;
     });
     bool matches = readable && !twice && number && *number == beingPaid.orderNumber && !beingPaid.orderNumber.empty() && amount &&
-                   PaymentOrder::sameAmount(*amount, beingPaid.amount) && partner && *partner == settings.partner;
+                   PaymentOrder::sameAmount(*amount, beingPaid.amount) && partner && *partner == settings.partner &&
+                   success == "true";
     if (settings.serviceKey && matches && signatureValid(*settings.serviceKey)) {
         verdict.outcome = PaymentVerdict::Outcome::Paid;
         verdict.message = kPaidMessage;

@@ -65,14 +65,17 @@ struct PaymentResult {
     // Nothing for a URL whose host is not "safepay"; status 4006 "订单支付失败" for one that is,
     // but whose query cannot be read.
     static std::optional<PaymentResult> fromUrl(std::string_view url);
+    // The order number the result text names (out_trade_no), when it names exactly one.
+    std::optional<std::string> orderNumber() const;
     // The URL of this result under `scheme` ("QLWXSchemes"), laid out as above.
     std::string toUrl(std::string_view scheme) const;
 
     // True when `signature` is the payment service's signature of `resultText`.
     bool signatureValid(const RsaVerifyingKey& serviceKey) const;
     // The verdict for `beingPaid`: Paid only for status 9000, a valid signature with the
-    // configured payment-service key, and out_trade_no and total_fee of the result text equal to
-    // the order's number and amount. Without a service key nothing verifies ("签名错误").
+    // configured payment-service key, and a result text that says success="true", names our
+    // partner and gives out_trade_no and total_fee equal to the order's number and amount, each
+    // field once. Without a service key nothing verifies ("签名错误").
     PaymentVerdict check(const PaymentOrder& beingPaid, const PaymentSettings& settings) const;
 };
 

@@ -8,7 +8,8 @@ bool isLoggedIn() { return Preferences::standard().contains("userid"); }
 
 void reset() {
     Preferences& prefs = Preferences::standard();
-    for (const char* key : {"userid", "username", "True_userid", "Userpoint", "UserFace", "myFav", "myCart"})
+    // The favourites stay: they are kept without a login, and a login that ends must not take them.
+    for (const char* key : {"userid", "username", "True_userid", "Userpoint", "UserFace", "myCart"})
         prefs.removeObject(key);
     prefs.synchronize();
 }

@@ -69,7 +69,7 @@ void App::buildMainFrame() {
 }
 
 bool App::handleOpenURL(const QString& url) {
-    PaymentFlow::handleOpenedUrl(window_, url);
+    PaymentFlow::showResult(window_, url);
     return true;
 }
 

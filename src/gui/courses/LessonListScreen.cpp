@@ -73,6 +73,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     goOn->setObjectName("continueStudying");
     goOn->setGeometry(205, 28, 106, 42);
     connect(goOn, &QAbstractButton::clicked, this, [this] { continueStudying(); });
+    lastStudiedTitle_->setTextFormat(Qt::PlainText);
     lastStudiedTitle_->setGeometry(10, 40, 180, 40);
     lastStudiedTitle_->setFont(Style::font(14, true));
     lastStudiedTitle_->setWordWrap(true);

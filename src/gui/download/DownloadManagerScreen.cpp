@@ -41,6 +41,7 @@ QLabel* makeSpaceBar(QWidget* parent) {
 
 QLabel* makeEmptyLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(35, 30, 240, 20);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(Style::font(15, true));

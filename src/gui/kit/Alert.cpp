@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "kit/Animations.h"
+#include "kit/DragScrolling.h"
 #include "kit/Style.h"
 
 namespace qlgui {
@@ -56,7 +58,10 @@ QPushButton* makeButton(const QString& text, QWidget* parent, const QColor& colo
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent, const QFont& font, const QColor& color) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    // Messages carry text from the service and from addresses any page can open: never markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(font);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
@@ -94,6 +99,15 @@ void ModalLayer::press(int index) {
     if (answer) answer(index);
 }
 
+void ModalLayer::dismiss() {
+    if (closing_) return;
+    closing_ = true;
+    answer_ = nullptr;
+    closing();
+    hide();
+    deleteLater();
+}
+
 void ModalLayer::paintEvent(QPaintEvent*) {
     QColor c = Style::dimming();
     c.setAlphaF(c.alphaF() * dim_);
@@ -117,8 +131,15 @@ Alert::Alert(QWidget* window, const QString& title, const QString& message, cons
           title_(title),
           message_(message),
           tag_(tag),
-          box_(new QWidget(this)) {
+          box_(new QWidget(this)),
+          scroll_(new QScrollArea(box_)) {
     box_->setObjectName(QStringLiteral("alertBox"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll_->setWidget(new QWidget);
+    DragScrolling::enable(scroll_);
+    scroll_->widget()->setStyleSheet(QStringLiteral("background: transparent;"));
     box_->setAttribute(Qt::WA_StyledBackground);
     box_->setStyleSheet(QStringLiteral("#alertBox { background: white; border-radius: 10px; }"));
     const QString sep = QStringLiteral("#%1").arg(Style::lightGrey().name().mid(1));
@@ -145,17 +166,25 @@ Alert* Alert::show(QWidget* window, const QString& title, const QString& message
 
 Alert* Alert::visible(QWidget* window) { return topLayer<Alert>(window); }
 
+void Alert::dismissTagged(QWidget* window, int tag) {
+    QWidget* host = hostFor(window);
+    if (!host) return;
+    for (QObject* child : host->children())
+        if (auto* alert = qobject_cast<Alert*>(child); alert && alert->tag() == tag) alert->dismiss();
+}
+
 QPushButton* Alert::button(int index) const { return pushButtons_.value(index, nullptr); }
 
 void Alert::layoutBox() {
     // Labels are made here rather than in the constructor so their heights follow the width.
     const int inner = kAlertWidth - 32;
-    int y = 18;
+    QWidget* texts = scroll_->widget();
+    int y = 0;
     auto place = [&](const QString& text, const QFont& font, const QColor& color, const char* name) {
         if (text.isEmpty()) return;
-        auto* l = box_->findChild<QLabel*>(QLatin1String(name));
+        auto* l = texts->findChild<QLabel*>(QLatin1String(name));
         if (!l) {
-            l = makeLabel(text, box_, font, color);
+            l = makeLabel(text, texts, font, color);
             l->setObjectName(QLatin1String(name));
         }
         const int h = l->heightForWidth(inner);
@@ -164,7 +193,12 @@ void Alert::layoutBox() {
     };
     place(title_, Style::font(17, true), Qt::black, "title");
     place(message_, Style::font(14), Qt::black, "message");
-    y += 12;
+    texts->resize(kAlertWidth, y);
+    const int buttonsHeight = pushButtons_.size() == 2 ? kButtonHeight : kButtonHeight * int(pushButtons_.size());
+    const int maxBox = std::min(kMaxBoxHeight, height() - 40);
+    const int textHeight = std::max(0, std::min(y, maxBox - 18 - 12 - buttonsHeight));
+    scroll_->setGeometry(0, 18, kAlertWidth, textHeight);
+    y = 18 + textHeight + 12;
     if (pushButtons_.size() == 2) {
         pushButtons_[0]->setGeometry(0, y, kAlertWidth / 2, kButtonHeight);
         pushButtons_[1]->setGeometry(kAlertWidth / 2, y, kAlertWidth - kAlertWidth / 2, kButtonHeight);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qlgui {
@@ -25,6 +26,8 @@ public:
     // Closes the layer as if button `index` was touched, then gives the answer. Out-of-range
     // indexes and repeated presses are ignored.
     void press(int index);
+    // Closes the layer without an answer (another one takes its place).
+    void dismiss();
 
 signals:
     void answered(int buttonIndex);
@@ -57,6 +60,10 @@ public:
                        int cancelIndex, int tag, Answer answer);
     // The alert on top over the window of `window`, or null.
     static Alert* visible(QWidget* window);
+    // Closes, without an answer, every alert with `tag` over the window of `window`.
+    static void dismissTagged(QWidget* window, int tag);
+    // The box never grows past this height: a longer message scrolls, the buttons stay in view.
+    static constexpr int kMaxBoxHeight = 400;
 
     QString title() const { return title_; }
     QString message() const { return message_; }
@@ -72,6 +79,7 @@ private:
     QString title_, message_;
     int tag_;
     QWidget* box_;
+    QScrollArea* scroll_;  // holds the title and the message
     QList<QPushButton*> pushButtons_;
 };
 

@@ -17,6 +17,8 @@ AmountBar::AmountBar(const QString& caption, const QString& action, QWidget* par
       amount_(new QLabel(field_)),
       action_(new PictureButton("subOrder.png", "button_login_active.png", this)) {
     field_->setPixmap(Pictures::pixmap("shouldpay.png"));
+    caption_->setTextFormat(Qt::PlainText);
+    amount_->setTextFormat(Qt::PlainText);
     field_->setScaledContents(true);
     auto* shadow = new QGraphicsDropShadowEffect(field_);
     shadow->setBlurRadius(4);

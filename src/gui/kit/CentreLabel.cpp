@@ -7,7 +7,9 @@
 namespace qlgui {
 
 QLabel* makeCentreLabel(QWidget* parent, const QString& text, int height) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(35, 180, 240, height);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(Style::font(16, true));

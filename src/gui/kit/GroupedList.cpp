@@ -1,5 +1,7 @@
 #include "kit/GroupedList.h"
 
+#include "kit/ListFooter.h"
+
 #include "kit/DragScrolling.h"
 #include "kit/Pictures.h"
 #include "kit/RowPainting.h"
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qlgui {
@@ -167,6 +170,11 @@ void GroupedList::setSections(std::vector<Section> sections) {
         rowWidgets_.push_back(std::move(widgets));
         if (s + 1 < sections_.size()) column->addSpacing(kMargin);
     }
+    if (footer_) {
+        // The footer moves into the new content; the old content must not take it along.
+        footer_->setParent(content);
+        outer->addWidget(footer_, 0, Qt::AlignHCenter);
+    }
     column->addStretch(1);
     // The former rows go once control is back in the event loop: the list is often rebuilt from
     // a tap on one of them, or from a switch of theirs.
@@ -177,6 +185,32 @@ void GroupedList::setSections(std::vector<Section> sections) {
     setWidget(content);
     content_ = content;
     verticalScrollBar()->setValue(scrolled);
+    if (lastRowReached_) QTimer::singleShot(0, this, [this] { lastRowCheck(); });
+}
+
+void GroupedList::setLastRowHandler(std::function<void()> reached) {
+    if (!lastRowReached_) connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lastRowCheck(); });
+    lastRowReached_ = std::move(reached);
+}
+
+void GroupedList::lastRowCheck() {
+    if (!lastRowReached_ || !isVisible() || rowWidgets_.empty() || rowWidgets_.back().empty()) return;
+    QWidget* last = rowWidgets_.back().back();
+    // While the list is being rebuilt the new rows are not in it yet.
+    if (!viewport()->isAncestorOf(last)) return;
+    const QRect shown(last->mapTo(viewport(), QPoint(0, 0)), last->size());
+    if (shown.intersects(viewport()->rect())) lastRowReached_();
+}
+
+void GroupedList::setFooterLoading(bool loading) {
+    if (loading == (footer_ && footer_->isLoading())) return;
+    if (loading) {
+        footer_ = new ListFooter(this);
+        footer_->start();
+    } else {
+        delete footer_;
+    }
+    setSections(std::move(sections_));
 }
 
 QWidget* GroupedList::rowWidget(int section, int row) const {

@@ -7,7 +7,10 @@
 // lines as the row's height holds. A tapped row calls its action.
 //
 // The screen describes every row and hands the whole list over again whenever anything changes;
-// the list is small, so it is simply rebuilt.
+// the list is small, so it is simply rebuilt. A list that comes page by page is told when its
+// last row comes into view, and shows the loading footer under it while the next page loads.
+
+#include "kit/ListFooter.h"
 
 #include <QColor>
 #include <QFont>
@@ -69,11 +72,21 @@ public:
     // The height a row needs for `text` in `font`, wrapped to the width a title has.
     int heightFor(const QString& text, const QFont& font, int extra) const;
 
+    // Called whenever the last row is in view (after a scroll, and after new sections).
+    void setLastRowHandler(std::function<void()> reached);
+    // The loading footer under the last row.
+    void setFooterLoading(bool loading);
+    ListFooter* footer() const { return footer_; }
+
 private:
+    void lastRowCheck();
+
     std::vector<Section> sections_;
     QPointer<QWidget> content_;
     QPointer<QWidget> header_;
     std::vector<std::vector<QWidget*>> rowWidgets_;
+    std::function<void()> lastRowReached_;
+    QPointer<ListFooter> footer_;
 };
 
 }  // namespace qlgui

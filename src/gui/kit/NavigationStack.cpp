@@ -34,6 +34,7 @@ NavigationBar::NavigationBar(QWidget* parent)
           tint_(defaultTint()),
           title_(new QLabel(this)),
           back_(new PictureButton(QStringLiteral("back.png"), QStringLiteral("back_highlit.png"), this)) {
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(Style::font(17, true));
     title_->setAlignment(Qt::AlignCenter);
     QPalette pal = title_->palette();

@@ -34,6 +34,7 @@ QWidget* bar(QWidget* parent) {
 
 QLabel* whiteLabel(QWidget* parent, int size, Qt::Alignment alignment) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(Style::font(size));
     l->setAlignment(alignment);
     return l;

@@ -7,6 +7,7 @@
 namespace qlgui {
 
 StruckThroughLabel::StruckThroughLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setFont(Style::font(15));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Style::grey());

@@ -19,6 +19,7 @@ QString text(const ql::Text& field) { return QString::fromStdString(ql::textOf(f
 
 QLabel* label(QWidget* parent, const QRect& frame, const QFont& font, const QColor& colour) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(frame);
     l->setFont(font);
     QPalette palette = l->palette();

@@ -41,6 +41,9 @@ OrderDetailsScreen::OrderDetailsScreen(const QString& orderId, QWidget* parent)
     setPageName(QStringLiteral("订单列表"));
     waiting_ = new WaitingView(this);
     send();
+    checkoutListener_ = ql::Checkout::shared().listen([this](const std::string& number, ql::Checkout::PaymentState) {
+        if (order_ && number == order_->orderNumber) showPaymentState();
+    });
 }
 
 OrderDetailsScreen::~OrderDetailsScreen() {
@@ -89,7 +92,7 @@ void OrderDetailsScreen::build() {
                         row(QStringLiteral("地址：%1").arg(q(order.address))), row(QStringLiteral("邮箱：%1").arg(q(order.email))),
                         row(QStringLiteral("电话：%1").arg(q(order.phone)), {}, 43)});
     sections.push_back({header(QStringLiteral("结算信息")),
-                        row(QStringLiteral("商品价格："), QStringLiteral("￥%1").arg(q(order.moneySum)), 43),
+                        row(QStringLiteral("商品价格："), QStringLiteral("￥%1").arg(q(order.goodsPrice())), 43),
                         row(QStringLiteral("优惠："), QStringLiteral("￥%1").arg(q(order.deliverCharge)))});
     sections.push_back({header(QStringLiteral("订单信息")), row(QStringLiteral("订单号："), q(order.orderNumber)),
                         row(QStringLiteral("订单状态："), q(order.status))});
@@ -117,12 +120,21 @@ void OrderDetailsScreen::build() {
     bar_->setAmount(QStringLiteral("￥%1").arg(q(order.moneyTotal)));
     connect(bar_, &AmountBar::actionTriggered, this, &OrderDetailsScreen::payTapped);
     bar_->show();
+    showPaymentState();
     resizeEvent(nullptr);
+}
+
+void OrderDetailsScreen::showPaymentState() {
+    if (!bar_ || !ql::orderStatusLook(order_->status).continuesPayment) return;
+    const bool paid = ql::Checkout::shared().state(order_->orderNumber) == ql::Checkout::PaymentState::Paid;
+    bar_->actionButton()->setText(paid ? QStringLiteral("已支付") : q(ql::orderStatusLook(order_->status).detailsTitle));
+    bar_->actionButton()->setEnabled(!paid);
 }
 
 void OrderDetailsScreen::payTapped() {
     if (!order_ || !ql::orderStatusLook(order_->status).continuesPayment) return;
-    PaymentFlow::payWithClient(window(), q(order_->orderNumber), q(order_->moneySum));
+    if (ql::Checkout::shared().state(order_->orderNumber) != ql::Checkout::PaymentState::Unpaid) return;
+    handoff_ = PaymentFlow::payWithClient(this, {order_->orderNumber, order_->moneySum});
 }
 
 void OrderDetailsScreen::openCourseAt(int index) {

@@ -7,6 +7,7 @@
 #include "kit/NavBarScreen.h"
 #include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
+#include "orders/Checkout.h"
 #include "orders/OrderEntry.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ public:
     QLabel* emptyLabel() const { return empty_; }
     ReloadButton* reloadButton() const { return reload_; }
 
-    // The bar's button: pays the order when its status lets it.
+    // The bar's button: pays the order when its status lets it and it is not paid yet.
     void payTapped();
     void openCourseAt(int index);
 
@@ -51,6 +52,7 @@ protected:
 private:
     void send();
     void build();
+    void showPaymentState();
 
     QString orderId_;
     std::shared_ptr<ql::ApiRequest> request_;
@@ -60,6 +62,8 @@ private:
     QPointer<WaitingView> waiting_;
     QPointer<QLabel> empty_;
     QPointer<ReloadButton> reload_;
+    std::shared_ptr<ql::Checkout::Handoff> handoff_;
+    ql::ObserverToken checkoutListener_;
 };
 
 }  // namespace qlgui

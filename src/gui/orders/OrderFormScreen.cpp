@@ -239,7 +239,10 @@ void OrderFormScreen::submit() {
                     {QStringLiteral("知道了")}, 0, 0, {});
         return;
     }
-    if (auto* stack = navigationStack()) stack->present(new OrderSubmitScreen(paymentType_, std::get<std::string>(made)), true);
+    std::vector<std::string> numbers;
+    for (const auto& course : draft_.courses) numbers.push_back(ql::textOf(course.NetclassId));
+    if (auto* stack = navigationStack())
+        stack->present(new OrderSubmitScreen(paymentType_, std::get<std::string>(made), std::move(numbers)), true);
 }
 
 void OrderFormScreen::resizeEvent(QResizeEvent*) {

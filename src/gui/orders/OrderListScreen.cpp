@@ -22,6 +22,7 @@ namespace qlgui {
 OrderListScreen::OrderListScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("我的订单"), QString(), std::nullopt, parent),
       params_(ql::orderListParams(ql::Preferences::standard().stringForKey("True_userid"), std::nullopt)),
+      pages_(ql::Host::Main, "order.php", [this](const std::string& pagePart) { return params_ + pagePart; }),
       switch_(new SegmentedControl({{QStringLiteral("未支付"), {}, "button_qq_01.png", "button_order_ss_01.png"},
                                     {QStringLiteral("已支付"), {}, "button_qq_02.png", "button_order_ss_02.png"}},
                                    this)),
@@ -41,21 +42,26 @@ OrderListScreen::OrderListScreen(QWidget* parent)
     switchObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         kSwitchNotification, [this](const ql::Notification& n) { chooseKind(std::atoi(n.objectText.c_str())); }, switch_);
     list_->hide();
+    list_->setLastRowHandler([this] { lastRowShown(); });
+    checkoutListener_ = ql::Checkout::shared().listen([this](const std::string& number, ql::Checkout::PaymentState) {
+        for (const auto& order : orders_)
+            if (order.orderNumber == number) return showList();
+    });
     showWaiting();
     send();
 }
 
-OrderListScreen::~OrderListScreen() {
-    if (request_) request_->cancel();
-}
+OrderListScreen::~OrderListScreen() { pages_.cancel(); }
 
 void OrderListScreen::send() {
-    // The answer of an earlier choice must never fill this one.
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "order.php", params_));
+    pageAsked_ = pages_.page();
+    pages_.send(this);
+}
+
+void OrderListScreen::lastRowShown() {
+    if (isLoading() || reload_ || pages_.page() < 2) return;
+    send();
+    list_->setFooterLoading(true);
 }
 
 void OrderListScreen::chooseKind(int index) {
@@ -63,6 +69,8 @@ void OrderListScreen::chooseKind(int index) {
     switch_->setSelectedIndex(index);
     params_ = ql::orderListParams(ql::Preferences::standard().stringForKey("True_userid"),
                                   index == 0 ? ql::OrderKind::Unpaid : ql::OrderKind::Paid);
+    // The answer of an earlier choice must never fill this one.
+    pages_.restart();
     orders_.clear();
     showList();
     clearMessage();
@@ -76,10 +84,14 @@ void OrderListScreen::showWaiting() {
     switch_->raise();
 }
 
+void OrderListScreen::getJson(const std::optional<nlohmann::json>& answer) { pages_.advance(answer); }
+
 void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
     ql::NetworkActivity::off();
     delete waiting_;
-    orders_.clear();
+    list_->setFooterLoading(false);
+    // The first page replaces the list; each later one adds to it.
+    if (pageAsked_ == 1) orders_.clear();
     if (items)
         for (const auto& entry : ql::recordsOf<ql::RawEntry>(*items)) orders_.push_back(ql::OrderEntry::fromJson(entry));
     showList();
@@ -93,6 +105,9 @@ void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
 void OrderListScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
     ql::NetworkActivity::off();
     delete waiting_;
+    list_->setFooterLoading(false);
+    // A later page that fails keeps the orders shown: reaching the end asks again.
+    if (pageAsked_ > 1 && !orders_.empty()) return;
     showMessage(QStringLiteral("数据请求失败,请稍后重试!"));
     if (reload_) return;
     reload_ = new PictureButton(QStringLiteral("email_yellow.png"), QString(), this);
@@ -141,7 +156,8 @@ void OrderListScreen::showList() {
                          .arg(QString::fromStdString(order.addTime), QString::fromStdString(order.moneyTotal));
         last.titleFont = Style::font(12);
         last.height = 80;
-        const std::string picture = ql::orderStatusLook(order.status).listButton;
+        const bool paidHere = ql::Checkout::shared().state(order.orderNumber) == ql::Checkout::PaymentState::Paid;
+        const std::string picture = paidHere ? "Order_info.png" : ql::orderStatusLook(order.status).listButton;
         PictureButton* button = nullptr;
         if (!picture.empty()) {
             button = new PictureButton(QString::fromStdString(picture));

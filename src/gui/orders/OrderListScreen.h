@@ -1,13 +1,16 @@
 #pragma once
 // "我的订单": the logged-in user's orders, unpaid or paid as the switch at the top chooses, each
 // with its number, its courses, its time and amount, and a button to its details while its status
-// has any. Every answer replaces the list; a new choice drops the answer still on its way.
+// has any. The list comes ten orders a page: the next page is asked for when the last order comes
+// into view. A new choice starts again at the first page and drops the answer still on its way.
+// An order paid in the app meanwhile shows as paid.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
+#include "api/PagedRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/PictureButton.h"
 #include "kit/WaitingView.h"
+#include "orders/Checkout.h"
 #include "orders/OrderEntry.h"
 #include "platform/NotificationCenter.h"
 
@@ -38,7 +41,7 @@ public:
     // The empty or failure text while one shows, and the failure's reload button.
     QLabel* messageLabel() const { return message_; }
     PictureButton* reloadButton() const { return reload_; }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    bool isLoading() const { return pages_.isLoading(); }
     // The status button of the order at `index`, or null when its status has none.
     PictureButton* statusButton(int index) const;
 
@@ -46,6 +49,7 @@ public:
     void chooseKind(int index);
     void openOrderAt(int index);
 
+    void getJson(const std::optional<nlohmann::json>& answer) override;
     void getArray(const std::optional<ql::RecordList>& items) override;
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
@@ -55,13 +59,15 @@ protected:
 
 private:
     void send();
+    void lastRowShown();
     void showWaiting();
     void showList();
     void showMessage(const QString& text);
     void clearMessage();
 
     std::string params_;
-    std::shared_ptr<ql::ApiRequest> request_;
+    ql::PagedRequest pages_;
+    int pageAsked_ = 1;
     std::vector<ql::OrderEntry> orders_;
     std::vector<QPointer<PictureButton>> statusButtons_;
     SegmentedControl* switch_;
@@ -70,6 +76,7 @@ private:
     QPointer<QLabel> message_;
     QPointer<PictureButton> reload_;
     ql::ObserverToken switchObserver_;
+    ql::ObserverToken checkoutListener_;
 };
 
 }  // namespace qlgui

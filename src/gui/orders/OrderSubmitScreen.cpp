@@ -7,6 +7,7 @@
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "kit/Style.h"
+#include "mall/StoredCourses.h"
 #include "orders/PaymentDoneScreen.h"
 #include "orders/PaymentFlow.h"
 #include "orders/WebPageScreen.h"
@@ -28,6 +29,7 @@ QLabel* line(QWidget* parent, const QString& caption, int y) {
     c->setFont(Style::font(15));
     c->setStyleSheet(QStringLiteral("color: %1;").arg(Style::darkGrey().name()));
     auto* value = new QLabel(parent);
+    value->setTextFormat(Qt::PlainText);
     value->setGeometry(110, y, 200, 30);
     value->setFont(Style::font(15, true));
     return value;
@@ -35,16 +37,19 @@ QLabel* line(QWidget* parent, const QString& caption, int y) {
 
 }  // namespace
 
-OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, QWidget* parent)
+OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::string& orderParams,
+                                     std::vector<std::string> courseNumbers, QWidget* parent)
     : NavBarScreen(QStringLiteral("提交订单"), std::nullopt, std::nullopt, parent),
       paymentType_(paymentType),
       orderParams_(orderParams),
+      courseNumbers_(std::move(courseNumbers)),
       status_(new QLabel(this)),
       pay_(new PictureButton("paynow_h.png", {}, this)) {
     setObjectName("OrderSubmitScreen");
     // 1. The done button goes back to the form.
     setDoneButton([this] { close(); });
 
+    status_->setTextFormat(Qt::PlainText);
     status_->setGeometry(20, 30, 280, 36);
     status_->setFont(Style::font(20, true));
     status_->setText(QStringLiteral("订单提交中…"));
@@ -65,7 +70,10 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
 
     // 2.
     paidObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
-        "QLPayPresentNDoneotification", [this](const ql::Notification&) { paymentDone(); });
+        "QLPayPresentNDoneotification", [this](const ql::Notification& n) { paymentDone(n); });
+    checkoutListener_ = ql::Checkout::shared().listen([this](const std::string& number, ql::Checkout::PaymentState) {
+        if (order_ && number == order_->orderNumber) showPaymentState();
+    });
     // 3. Every opening makes a new order.
     request_ = ql::ApiRequest::create();
     request_->setDelegate(this);
@@ -87,16 +95,20 @@ void OrderSubmitScreen::getArrayOrdernum(const ql::RecordList& items) {
     ql::NetworkActivity::off();
     const auto orders = ql::recordsOf<ql::Lesson>(items);
     if (orders.empty()) return refused();
-    // The order exists: what was in the cart is in it now.
-    auto& prefs = ql::Preferences::standard();
-    prefs.removeObject("myCart");
-    prefs.synchronize();
-    order_ = Order{QString::fromStdString(ql::textOf(orders.front().classId)),
-                   QString::fromStdString(ql::textOf(orders.front().classImg))};
+    // The order exists: the courses it holds leave the cart; whatever else is there stays.
+    auto cart = ql::StoredCourses::cart();
+    for (const auto& number : courseNumbers_) cart.remove(number);
+    order_ = ql::PaymentOrder{ql::textOf(orders.front().classId), ql::textOf(orders.front().classImg)};
     status_->setText(QStringLiteral("订单提交成功！"));
-    number_->setText(order_->number);
-    amount_->setText(QStringLiteral("￥%1").arg(order_->amount));
-    pay_->setEnabled(true);
+    number_->setText(QString::fromStdString(order_->orderNumber));
+    amount_->setText(QStringLiteral("￥%1").arg(QString::fromStdString(order_->amount)));
+    showPaymentState();
+}
+
+void OrderSubmitScreen::showPaymentState() {
+    const bool paid = order_ && ql::Checkout::shared().state(order_->orderNumber) == ql::Checkout::PaymentState::Paid;
+    pay_->setText(paid ? QStringLiteral("已支付") : QStringLiteral("立即支付"));
+    pay_->setEnabled(order_ && !paid);
 }
 
 void OrderSubmitScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
@@ -119,14 +131,15 @@ void OrderSubmitScreen::pay() {
         OverlayNotice::show(window(), QStringLiteral("订单尚未生成，请稍候"), 1.0);
         return;
     }
+    // Paid, or a hand-off under way: a tap does nothing.
+    if (ql::Checkout::shared().state(order_->orderNumber) != ql::Checkout::PaymentState::Unpaid) return;
     const auto settings = ql::PaymentSettings::current();
     if (!settings.hasPartner()) {
         Alert::show(window(), QStringLiteral("提示"), ql::kMissingPartnerMessage, {QStringLiteral("确定")}, 0, 0, {});
         return;
     }
     if (paymentType_ == "wap") {
-        const ql::PaymentOrder order{order_->number.toStdString(), order_->amount.toStdString()};
-        const auto address = order.wapPaymentAddress(settings, ql::Preferences::standard().stringForKey("True_userid"));
+        const auto address = order_->wapPaymentAddress(settings, ql::Preferences::standard().stringForKey("True_userid"));
         if (auto* stack = navigationStack())
             stack->present(new WebPageScreen(QStringLiteral("网页支付"), QString::fromStdString(address)), true);
         return;
@@ -135,11 +148,12 @@ void OrderSubmitScreen::pay() {
         Alert::show(window(), {}, QStringLiteral("不能确认支付方式，请返回重试"), {QStringLiteral("知道了")}, 0, 0, {});
         return;
     }
-    PaymentFlow::payWithClient(window(), order_->number, order_->amount);
+    handoff_ = PaymentFlow::payWithClient(this, *order_);
 }
 
-void OrderSubmitScreen::paymentDone() {
-    if (!order_) return;
+void OrderSubmitScreen::paymentDone(const ql::Notification& notification) {
+    // Only the payment of this screen's order leads to its done screen.
+    if (!order_ || notification.userInfo.value("orderNumber", std::string()) != order_->orderNumber) return;
     if (auto* stack = navigationStack())
         stack->present(new PaymentDoneScreen(orderParams_, number_->text(), amount_->text()), true);
 }

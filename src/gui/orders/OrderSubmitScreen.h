@@ -1,12 +1,14 @@
 #pragma once
 // The order being created and paid: it sends the order to the order service, shows its number
 // and amount, and pays it through the payment client or on the WAP payment page. When the
-// payment has gone through, the payment-done screen comes over it.
+// payment of this very order has gone through, the payment-done screen comes over it; once it is
+// paid, the pay button says so and pays no more.
 
 #include "api/AnswerReceiver.h"
 #include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/WaitingView.h"
+#include "orders/Checkout.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 
@@ -24,8 +27,10 @@ class PictureButton;
 class OrderSubmitScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
-    // `paymentType` "client" or "wap"; `orderParams` the order parameter string of the form.
-    OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, QWidget* parent = nullptr);
+    // `paymentType` "client" or "wap"; `orderParams` the order parameter string of the form;
+    // `courseNumbers` the courses it orders, which leave the cart once the order exists.
+    OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, std::vector<std::string> courseNumbers,
+                      QWidget* parent = nullptr);
     ~OrderSubmitScreen() override;
 
     const std::string& orderParams() const { return orderParams_; }
@@ -48,15 +53,16 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    struct Order {
-        QString number, amount;
-    };
     void refused();
-    void paymentDone();
+    void paymentDone(const ql::Notification& notification);
+    void showPaymentState();
 
     QString paymentType_;
     std::string orderParams_;
-    std::optional<Order> order_;
+    std::vector<std::string> courseNumbers_;
+    std::optional<ql::PaymentOrder> order_;
+    std::shared_ptr<ql::Checkout::Handoff> handoff_;
+    ql::ObserverToken checkoutListener_;
     std::shared_ptr<ql::ApiRequest> request_;
     QPointer<WaitingView> waiting_;
     QLabel* status_;

@@ -14,7 +14,9 @@ namespace qlgui {
 namespace {
 
 QLabel* label(QWidget* parent, const QString& text, int y, int size, bool bold, const QColor& colour) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setGeometry(20, y, 280, size + 14);
     l->setFont(Style::font(size, bold));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));

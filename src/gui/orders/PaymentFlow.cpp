@@ -1,12 +1,11 @@
 #include "orders/PaymentFlow.h"
 
-#include "app/App.h"
 #include "app/UrlOpener.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
+#include "kit/Screen.h"
 #include "orders/WebPageScreen.h"
-#include "payment/PaymentClient.h"
-#include "payment/PaymentResult.h"
+#include "payment/PaymentSettings.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>
@@ -15,40 +14,39 @@ namespace qlgui::PaymentFlow {
 
 namespace {
 
-struct Payment {
-    ql::PaymentOrder order;
-    ql::HttpCallPtr handoff;
-};
+// Payment alerts carry this tag, so that a newer one replaces the one showing.
+constexpr int kPaymentAlertTag = 8200;
 
-Payment& current() {
-    static Payment payment;
-    return payment;
-}
-
-void showPage(const QString& url) {
-    auto* app = App::shared();
-    if (!app || !app->navigationStack()) return;
-    app->navigationStack()->present(new WebPageScreen(QStringLiteral("确认付款"), url), true);
+void showPage(Screen* screen, const QString& url, const std::weak_ptr<ql::Checkout::Handoff>& handoff) {
+    NavigationStack* stack = screen ? screen->navigationStack() : nullptr;
+    if (!stack) {
+        if (auto h = handoff.lock()) h->end();
+        return;
+    }
+    auto* page = new WebPageScreen(QStringLiteral("确认付款"), url);
+    page->setAppUrlHandler([window = QPointer<QWidget>(screen->window()), handoff](const QString& opened) {
+        auto h = handoff.lock();
+        showResult(window, opened, h.get());
+    });
+    // A page closed without a choice ends its hand-off.
+    QObject::connect(page, &QObject::destroyed, [handoff] {
+        if (auto h = handoff.lock()) h->end();
+    });
+    stack->present(page, true);
 }
 
 }  // namespace
 
-void payWithClient(QWidget* window, const QString& orderNumber, const QString& amount) {
+std::shared_ptr<ql::Checkout::Handoff> payWithClient(Screen* screen, const ql::PaymentOrder& order) {
     const auto settings = ql::PaymentSettings::current();
     if (!settings.hasPartner()) {
-        Alert::show(window, QStringLiteral("提示"), ql::kMissingPartnerMessage, {QStringLiteral("确定")}, 0, 0, {});
-        return;
+        Alert::show(screen, QStringLiteral("提示"), ql::kMissingPartnerMessage, {QStringLiteral("确定")}, 0, 0, {});
+        return nullptr;
     }
-    ql::PaymentOrder order{orderNumber.toStdString(), amount.toStdString()};
-    const auto signedText = order.signedString(settings);
-    if (!signedText) return;
-    Payment& payment = current();
-    if (payment.handoff) payment.handoff->cancel();
-    payment.order = order;
-    QPointer<QWidget> over(window);
+    auto handoff = std::make_shared<std::weak_ptr<ql::Checkout::Handoff>>();
+    QPointer<Screen> over(screen);
     const QString install = QString::fromStdString(settings.installAddress);
-    payment.handoff = ql::PaymentClient(settings).pay(*signedText, ql::kAppUrlScheme, [over, install](ql::PaymentHandoff h) {
-        current().handoff.reset();
+    auto started = ql::Checkout::shared().pay(order, settings, [over, install, handoff](const ql::PaymentHandoff& h) {
         switch (h.kind) {
             case ql::PaymentHandoff::Kind::NotInstalled:
                 if (!over) return;
@@ -57,30 +55,30 @@ void payWithClient(QWidget* window, const QString& orderNumber, const QString& a
                                 if (index == 1) UrlOpener::open(install);
                             });
                 break;
-            case ql::PaymentHandoff::Kind::ShowPage: showPage(QString::fromStdString(h.pageUrl)); break;
-            case ql::PaymentHandoff::Kind::Returned:
-                if (auto* app = App::shared()) app->handleOpenURL(QString::fromStdString(h.resultUrl));
+            case ql::PaymentHandoff::Kind::ShowPage: showPage(over, QString::fromStdString(h.pageUrl), *handoff); break;
+            case ql::PaymentHandoff::Kind::Returned: {
+                auto self = handoff->lock();
+                showResult(over ? over->window() : nullptr, QString::fromStdString(h.resultUrl), self.get());
                 break;
+            }
         }
     });
+    *handoff = started;
+    return started;
 }
 
-bool handleOpenedUrl(QWidget* window, const QString& url) {
-    const auto result = ql::PaymentResult::fromUrl(url.toStdString());
-    if (!result) return false;
-    const auto verdict = result->check(current().order, ql::PaymentSettings::current());
-    const QStringList ok{QStringLiteral("确定")};
-    if (verdict.paid()) {
-        current().order = {};
-        Alert::show(window, QStringLiteral("提示"), QString::fromStdString(verdict.message), ok, 0, 0, [](int) {
-            ql::NotificationCenter::defaultCenter().post("QLPayPresentNDoneotification");
-        });
-    } else {
-        Alert::show(window, QStringLiteral("提示"), QString::fromStdString(verdict.message), ok, 0, 0, {});
-    }
+bool showResult(QWidget* window, const QString& url, ql::Checkout::Handoff* from) {
+    const auto outcome = ql::Checkout::shared().takeResult(url.toStdString(), ql::PaymentSettings::current(), from);
+    if (!outcome) return false;
+    Alert::dismissTagged(window, kPaymentAlertTag);
+    const QString message = QString::fromStdString(outcome->verdict.message);
+    Alert::Answer answer;
+    if (outcome->verdict.paid())
+        answer = [number = outcome->orderNumber](int) {
+            ql::NotificationCenter::defaultCenter().post("QLPayPresentNDoneotification", nullptr, {{"orderNumber", number}});
+        };
+    Alert::show(window, QStringLiteral("提示"), message, {QStringLiteral("确定")}, 0, kPaymentAlertTag, std::move(answer));
     return true;
 }
-
-QString orderBeingPaid() { return QString::fromStdString(current().order.orderNumber); }
 
 }  // namespace qlgui::PaymentFlow

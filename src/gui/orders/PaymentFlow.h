@@ -1,24 +1,33 @@
 #pragma once
-// Paying an order through the payment client: the configuration checked, the signed payment
-// string handed to the client, the client's confirmation page shown over the app, and the result
-// that comes back through the app's URL handling, checked against the order being paid: "支付成功"
-// only for a result the payment service signed for this very order and amount, "签名错误" for any
-// other success, the client's own message otherwise. One payment runs at a time.
+// The screens' side of paying through the payment client: the hand-off asked of the checkout,
+// the payment client's confirmation page presented over the screen that paid, the alerts for a
+// client that is missing and for a result that comes back. "支付成功" only for a result the
+// checkout verified for the order it names; its button posts "QLPayPresentNDoneotification" with
+// that order's number ("orderNumber" in the user info). A new result's alert replaces the one
+// showing. No payment state lives here: the checkout owns it.
+
+#include "orders/Checkout.h"
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
-namespace qlgui::PaymentFlow {
+namespace qlgui {
 
-// Pays order `orderNumber` of `amount` (its "MoneySum"), over `window`.
-void payWithClient(QWidget* window, const QString& orderNumber, const QString& amount);
+class Screen;
 
-// The app was opened with `url`: a payment result is checked and said; true when it was one.
-// The button of "支付成功" posts "QLPayPresentNDoneotification".
-bool handleOpenedUrl(QWidget* window, const QString& url);
+namespace PaymentFlow {
 
-// The order being paid, or empty.
-QString orderBeingPaid();
+// Pays `order` for `screen`: nothing when the order is paid or a hand-off of it is under way.
+// The hand-off (and with it the page) ends when the screen lets go of it.
+std::shared_ptr<ql::Checkout::Handoff> payWithClient(Screen* screen, const ql::PaymentOrder& order);
 
-}  // namespace qlgui::PaymentFlow
+// A payment result came back, through the app's address or the page of `from`: checked by the
+// checkout and said over `window`. False when `url` is no payment result.
+bool showResult(QWidget* window, const QString& url, ql::Checkout::Handoff* from = nullptr);
+
+}  // namespace PaymentFlow
+
+}  // namespace qlgui

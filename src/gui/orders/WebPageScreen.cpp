@@ -1,6 +1,5 @@
 #include "orders/WebPageScreen.h"
 
-#include "app/App.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/WebPageView.h"
@@ -14,8 +13,9 @@ WebPageScreen::WebPageScreen(const QString& title, const QString& url, QWidget* 
     setObjectName("WebPageScreen");
     setDoneButton([this] { close(); });
     connect(page_, &WebPageView::appUrlOpened, this, [this](const QString& opened) {
+        auto handler = appUrlHandler_;  // closing may take the screen away
         close();
-        if (auto* app = App::shared()) app->handleOpenURL(opened);
+        if (handler) handler(opened);
     });
     page_->load(url);
 }
