@@ -4,10 +4,10 @@
 
 #include "CoursesAppTest.h"
 #include "ServiceControl.h"
-#include "account/FormField.h"
 #include "app/MainFrame.h"
 #include "kit/Alert.h"
 #include "kit/AmountBar.h"
+#include "kit/FormField.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"

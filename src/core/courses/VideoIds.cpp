@@ -1,7 +1,7 @@
 #include "courses/VideoIds.h"
 
 #include "api/Endpoints.h"
-#include "download/LessonDownload.h"
+#include "courses/PlainId.h"
 
 namespace ql {
 
@@ -60,7 +60,7 @@ private:
 
 std::optional<VideoIds> idsAt(const Reader& r, size_t uidPos, size_t vidPos, size_t vidLength) {
     auto uid = r.take(uidPos, 16), vid = r.take(vidPos, vidLength);
-    if (!uid || !vid || !LessonDownload::isPlainId(*uid) || !LessonDownload::isPlainId(*vid)) return std::nullopt;
+    if (!uid || !vid || !isPlainId(*uid) || !isPlainId(*vid)) return std::nullopt;
     return VideoIds{*uid, *vid};
 }
 
@@ -81,7 +81,7 @@ std::optional<VideoIds> videoIdsOf(std::string_view address, AddressRule rule) {
 }
 
 std::string lessonFileAddress(const std::optional<VideoIds>& ids) {
-    const bool plain = ids && LessonDownload::isPlainId(ids->uid) && LessonDownload::isPlainId(ids->vid);
+    const bool plain = ids && isPlainId(ids->uid) && isPlainId(ids->vid);
     return "http://" + Endpoints::hostName(Host::Video) + "/file/" + (plain ? ids->uid + "/" + ids->vid : "/") + ".mp4";
 }
 

@@ -1,5 +1,6 @@
 #include "download/LessonDownload.h"
 
+#include "courses/PlainId.h"
 #include "courses/VideoIds.h"
 #include "platform/MainQueue.h"
 
@@ -265,13 +266,7 @@ LessonDownload::~LessonDownload() {
     unlockPartial();
 }
 
-bool LessonDownload::isPlainId(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (unsigned char c : id) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-    }
-    return true;
-}
+bool LessonDownload::isPlainId(const std::string& id) { return ql::isPlainId(id); }
 
 std::string LessonDownload::downloadAddress(const std::string& uid, const std::string& vid) {
     // Ids that are not plain would let an address name a file outside the user's folder.

@@ -25,8 +25,6 @@
 namespace ql {
 
 inline constexpr const char* kPaymentBody = "青岚网校，乐享学习";
-inline constexpr const char* kNotifyPath = "/API/qlmobile/AliSecurity/notify_url.php";
-inline constexpr const char* kWapPaymentPath = "/api/qlmobile/wappay2/alipayto.php";
 
 struct PaymentOrder {
     std::string orderNumber;   // "OrderNum" of the order; also the subject

@@ -1,6 +1,5 @@
 #include "payment/PaymentSettings.h"
 
-#include "payment/PaymentOrder.h"
 #include "platform/AppConfig.h"
 
 #include <mutex>

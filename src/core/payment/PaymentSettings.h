@@ -23,6 +23,11 @@
 
 namespace ql {
 
+// The school's payment addresses on the main host: where the payment service notifies it, and the
+// WAP payment page.
+inline constexpr const char* kNotifyPath = "/API/qlmobile/AliSecurity/notify_url.php";
+inline constexpr const char* kWapPaymentPath = "/api/qlmobile/wappay2/alipayto.php";
+
 struct PaymentSettings {
     std::string partner;                                  // empty: not configured
     std::shared_ptr<const RsaSigningKey> merchantKey;     // null: missing or unreadable

@@ -1,8 +1,8 @@
 #include "account/AboutScreen.h"
 
-#include "app/UrlOpener.h"
 #include "kit/Pictures.h"
 #include "kit/Style.h"
+#include "kit/UrlOpener.h"
 #include "mall/Hotline.h"
 #include "platform/AppConfig.h"
 

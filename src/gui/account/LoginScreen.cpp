@@ -1,9 +1,9 @@
 #include "account/LoginScreen.h"
 
 #include "account/Account.h"
-#include "account/FormField.h"
 #include "account/RegistrationScreen.h"
 #include "kit/Alert.h"
+#include "kit/FormField.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"

@@ -1,8 +1,8 @@
 #include "account/RegistrationScreen.h"
 
 #include "account/Account.h"
-#include "account/FormField.h"
 #include "kit/Alert.h"
+#include "kit/FormField.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"

@@ -64,6 +64,7 @@ void App::buildMainFrame() {
     auto* stack = new NavigationStack();
     mainFrame_ = new MainFrame();
     stack->push(mainFrame_, false);
+    stack->setNavigator(mainFrame_);
     window_->setContent(stack);  // above whatever was there, which goes away
     navigationStack_ = stack;
 }

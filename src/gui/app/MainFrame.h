@@ -9,6 +9,7 @@
 #include "api/ApiRequest.h"
 #include "api/Records.h"
 #include "kit/NavBarScreen.h"
+#include "kit/Navigator.h"
 #include "platform/HttpTransport.h"
 #include "platform/NotificationCenter.h"
 
@@ -33,7 +34,7 @@ class StackedPanels;
 class TabFrame;
 class NewsHomeScreen;
 
-class MainFrame : public NavBarScreen, public ql::AnswerReceiver {
+class MainFrame : public NavBarScreen, public ql::AnswerReceiver, public Navigator {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
@@ -82,7 +83,7 @@ public:
     // Buy now and checkout: the order form for `courses`, the first one leading, pushed by
     // `openOrderForm` (which tests may replace); without it the user is told orders are not open.
     std::function<void(const std::vector<ql::CourseDetails>& courses)> openOrderForm;
-    void orderCourses(const std::vector<ql::CourseDetails>& courses);
+    void orderCourses(const std::vector<ql::CourseDetails>& courses) override;
     RegionPanel* regionPanel() const { return regionPanel_; }
     SubjectPanel* subjectPanel() const { return subjectPanel_; }
 

@@ -57,6 +57,8 @@ private:
     PictureButton* back_;
 };
 
+class Navigator;
+
 class NavigationStack : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +84,10 @@ public:
     // The screen the user sees: the top of the last stack presented over this one, or this one's.
     Screen* frontScreen() const;
     NavigationStack* presentingStack() const { return presenting_; }
+    // What the screens use to open another feature's screen; a presented stack uses the one of the
+    // stack it is presented over.
+    void setNavigator(Navigator* navigator) { navigator_ = navigator; }
+    Navigator* navigator() const { return navigator_ ? navigator_ : presenting_ ? presenting_->navigator() : nullptr; }
 
     Screen* topScreen() const { return screens_.isEmpty() ? nullptr : screens_.last(); }
     Screen* rootScreen() const { return screens_.isEmpty() ? nullptr : screens_.first(); }
@@ -124,6 +130,7 @@ private:
     QList<Screen*> screens_;
     QPointer<NavigationStack> presented_;
     QPointer<NavigationStack> presenting_;
+    Navigator* navigator_ = nullptr;
     bool onScreen_ = false;
 
     QPointer<QParallelAnimationGroup> animation_;

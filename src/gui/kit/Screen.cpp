@@ -22,6 +22,11 @@ NavigationStack* Screen::navigationStack() const {
     return nullptr;
 }
 
+Navigator* Screen::navigator() const {
+    NavigationStack* stack = navigationStack();
+    return stack ? stack->navigator() : nullptr;
+}
+
 void Screen::setTitle(const QString& title) {
     if (title_ == title) return;
     title_ = title;

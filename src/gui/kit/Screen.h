@@ -10,6 +10,7 @@
 namespace qlgui {
 
 class NavigationStack;
+class Navigator;
 
 class Screen : public QWidget {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     // The stack the screen is on (or, for a screen shown inside another, the stack of the
     // nearest screen around it that is on one), or null.
     NavigationStack* navigationStack() const;
+    // What opens another feature's screen (see Navigator.h), or null off a stack.
+    Navigator* navigator() const;
 
     // Called by the navigation stack (and by the tab frame for its sections), in this order:
     // will appear, did appear, ..., will disappear, did disappear.

@@ -1,8 +1,7 @@
 #include "mall/CartScreen.h"
 
-#include "app/App.h"
-#include "app/MainFrame.h"
 #include "kit/AmountBar.h"
+#include "kit/Navigator.h"
 
 namespace qlgui {
 
@@ -36,7 +35,7 @@ void CartScreen::resizeEvent(QResizeEvent* event) {
 void CartScreen::checkout() {
     const auto records = store_.courses();
     if (records.empty()) return;
-    if (auto* app = App::shared(); app && app->mainFrame()) app->mainFrame()->orderCourses(records);
+    if (auto* open = navigator()) open->orderCourses(records);
 }
 
 }  // namespace qlgui

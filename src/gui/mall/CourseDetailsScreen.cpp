@@ -2,16 +2,15 @@
 
 #include "account/LoginScreen.h"
 #include "api/Endpoints.h"
-#include "app/App.h"
-#include "app/MainFrame.h"
-#include "app/UrlOpener.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "kit/ReloadButton.h"
 #include "kit/SegmentedControl.h"
+#include "kit/UrlOpener.h"
 #include "kit/WebView.h"
 #include "mall/CartScreen.h"
 #include "mall/CourseDetailsHeader.h"
@@ -190,7 +189,7 @@ void CourseDetailsScreen::addToCart() {
 
 void CourseDetailsScreen::buyNow() {
     if (!course_ || requireLogin()) return;
-    if (auto* app = App::shared(); app && app->mainFrame()) app->mainFrame()->orderCourses({*course_});
+    if (auto* open = navigator()) open->orderCourses({*course_});
 }
 
 void CourseDetailsScreen::callHotline() {

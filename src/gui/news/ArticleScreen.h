@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "api/AnswerReceiver.h"
+#include "kit/ArticleShare.h"
 #include "kit/NavBarScreen.h"
 
 class QAbstractButton;
@@ -26,16 +27,6 @@ class PictureButton;
 class ShareServices;
 class WaitingView;
 class WebView;
-
-// What an article hands to the sharing services.
-struct ArticleShare {
-    QString title;
-    QString link;     // the article's public page on the main host
-    QString summary;  // the article's description
-    QString microblogText;
-};
-
-enum class ShareTarget { QQ, Microblog };
 
 class ArticleScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT

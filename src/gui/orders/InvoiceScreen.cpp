@@ -1,7 +1,7 @@
 #include "orders/InvoiceScreen.h"
 
-#include "account/FormField.h"
 #include "kit/Alert.h"
+#include "kit/FormField.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "orders/FormCard.h"

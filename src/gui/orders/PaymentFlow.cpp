@@ -1,9 +1,9 @@
 #include "orders/PaymentFlow.h"
 
-#include "app/UrlOpener.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/Screen.h"
+#include "kit/UrlOpener.h"
 #include "orders/WebPageScreen.h"
 #include "payment/PaymentSettings.h"
 #include "platform/NotificationCenter.h"

@@ -17,7 +17,7 @@
 // so that the next post signs in again). A cancelled sign-in, or a service out of reach, says
 // nothing.
 
-#include "news/ArticleScreen.h"
+#include "kit/ArticleShare.h"
 #include "share/MicroblogClient.h"
 #include "share/QqClient.h"
 #include "share/AuthorisationScreen.h"

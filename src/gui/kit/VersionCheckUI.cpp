@@ -1,7 +1,7 @@
-#include "app/VersionCheckUI.h"
+#include "kit/VersionCheckUI.h"
 
-#include "app/UrlOpener.h"
 #include "kit/Alert.h"
+#include "kit/UrlOpener.h"
 
 namespace qlgui::VersionCheckUI {
 

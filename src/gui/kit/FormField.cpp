@@ -1,4 +1,4 @@
-#include "account/FormField.h"
+#include "kit/FormField.h"
 
 #include "kit/Pictures.h"
 #include "kit/Style.h"
