@@ -14,7 +14,7 @@ import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-FEATURES = ["account", "news", "courses", "download", "mall", "orders", "share"]
+FEATURES = ["account", "news", "courses", "download", "mall", "orders"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

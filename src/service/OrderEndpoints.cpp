@@ -1,6 +1,7 @@
 // Orders: creation from the order form's parameter string, the order list and one order's details.
 
 #include "ServiceContext.h"
+#include "platform/Clock.h"
 
 #include <ctime>
 #include <set>
@@ -106,7 +107,7 @@ nlohmann::json createOrder(const Params& params, ServiceContext& ctx) {
         discount = integerPart(campaign.value("Discount", "0"));
     long long payable = std::max(0LL, goods - discount);
 
-    std::time_t now = std::time(nullptr);
+    std::time_t now = ql::Clock::now();
     std::int64_t age = static_cast<std::int64_t>(ctx.startTime - now);
     std::string phone = params.last("Phone", params.last("tel"));
     std::string email = params.has("Email") ? params.last("Email") : (*account)["email"].get<std::string>();

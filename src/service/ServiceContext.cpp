@@ -1,11 +1,11 @@
 #include "ServiceContext.h"
 
-#include <chrono>
+#include "platform/Clock.h"
 
 namespace qlsvc {
 
 ServiceContext::ServiceContext(Database& database, std::string announceVersion)
-    : db(database), startTime(std::time(nullptr)), defaultVersion_(std::move(announceVersion)) {
+    : db(database), startTime(ql::Clock::now()), defaultVersion_(std::move(announceVersion)) {
     resetAnnouncements();
 }
 

@@ -2,7 +2,6 @@
 // checkout, and the favourites' pull to refresh.
 
 #include "CoursesAppTest.h"
-#include "app/MainFrame.h"
 #include "kit/AmountBar.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -14,6 +13,7 @@
 #include "mall/FavouritesScreen.h"
 #include "mall/StoredCourseRow.h"
 #include "mall/StoredCourses.h"
+#include "orders/OrderFormScreen.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
@@ -104,11 +104,12 @@ TEST_F(CartFavouritesTest, CartFollowsTheStoreAndChecksOutInCartOrder) {
     ASSERT_TRUE(cart->checkoutBar());
     EXPECT_EQ(cart->checkoutBar()->amount(), "￥4940");
 
-    std::vector<ql::CourseDetails> ordered;
-    app->mainFrame()->openOrderForm = [&](const std::vector<ql::CourseDetails>& courses) { ordered = courses; };
     cart->checkoutBar()->actionButton()->click();
-    EXPECT_EQ(numbers(ordered), (std::vector<std::string>{"10001", "10014", "10002"}));
-    EXPECT_EQ(ql::textOf(ordered[0].ActualPrice), "1280");
+    auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(numbers(form->draft().courses), (std::vector<std::string>{"10001", "10014", "10002"}));
+    EXPECT_EQ(ql::textOf(form->draft().courses[0].ActualPrice), "1280");
+    stack()->pop(false);
 
     // A row opens its course.
     cart->openCourseAt(1);

@@ -216,12 +216,13 @@ TEST_F(CourseDetailsTest, BuyNowOrdersTheOneCourseAndTheHotlineDials) {
     EXPECT_EQ(ql::textOf(form->draft().courses[0].NetclassId), "10001");
     stack()->pop(false);
 
-    std::vector<ql::CourseDetails> ordered;
-    app->mainFrame()->openOrderForm = [&](const std::vector<ql::CourseDetails>& courses) { ordered = courses; };
     screen->header()->buyButton()->click();
-    ASSERT_EQ(ordered.size(), 1u);
-    EXPECT_EQ(ql::textOf(ordered[0].NetclassId), "10001");
-    EXPECT_EQ(ql::textOf(ordered[0].ActualPrice), "1280");
+    form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->draft().courses.size(), 1u);
+    EXPECT_EQ(ql::textOf(form->draft().courses[0].NetclassId), "10001");
+    EXPECT_EQ(ql::textOf(form->draft().courses[0].ActualPrice), "1280");
+    stack()->pop(false);
 
     screen->header()->callButton()->click();
     EXPECT_EQ(Alert::visible(window.get())->buttons(), QStringList({"否", "是"}));

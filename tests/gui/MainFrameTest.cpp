@@ -12,12 +12,14 @@
 #include "kit/Animations.h"
 #include "kit/FormField.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
 #include "kit/StackedPanels.h"
 #include "kit/UrlOpener.h"
 #include "kit/VersionCheckUI.h"
+#include "mall/MallPanels.h"
 #include "mall/MallScreen.h"
 #include "mall/RegionPanel.h"
 #include "mall/SubjectPanel.h"
@@ -28,10 +30,12 @@
 #include "platform/SandboxPaths.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
+#include <algorithm>
 #include <fstream>
-#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace qlgui;
@@ -275,20 +279,17 @@ TEST_F(MainFrameTest, ManualVersionCheckPageViewsAndLogout) {
 TEST_F(MainFrameTest, MallPanelsFollowTheCatalogueChoices) {
     launch();
     main()->showMall();
-    auto& center = ql::NotificationCenter::defaultCenter();
-    auto* panels = main()->mallPanels();
+    MallPanels* panels = main()->mallPanels();
     ASSERT_TRUE(panels);
     EXPECT_EQ(panels->visiblePanelCount(), 1);
-    auto* categories = qobject_cast<MallScreen*>(panels->panels().value(0));
-    ASSERT_TRUE(categories);
+    MallScreen* categories = panels->categories();
+    ASSERT_EQ(panels->panels().value(0), categories);
     ASSERT_GE(categories->rows().size(), 2u);
     EXPECT_EQ(categories->rows()[0].fullName, "国考");
 
-    center.post("Push_left", nullptr, {{"tag", "short"}});  // too short: ignored
-    center.post("Push_left", nullptr, {{"tag", "3_nd_QLCourseCate_01_1"}});  // not a level-2 tag
-    EXPECT_FALSE(main()->regionPanel());
+    EXPECT_FALSE(panels->regionPanel());
     categories->chooseRow(0);  // 国考
-    QPointer<RegionPanel> regions = main()->regionPanel();
+    QPointer<RegionPanel> regions = panels->regionPanel();
     ASSERT_TRUE(regions);
     EXPECT_EQ(regions->table(), "QLCourseCate_01");
     EXPECT_EQ(regions->categoryId(), "1");
@@ -296,7 +297,7 @@ TEST_F(MainFrameTest, MallPanelsFollowTheCatalogueChoices) {
     EXPECT_EQ(regions->rows()[0].fullName, "全国");
     EXPECT_EQ(panels->visiblePanelCount(), 2);
     regions->chooseRow(0);  // 全国
-    QPointer<SubjectPanel> subjects = main()->subjectPanel();
+    QPointer<SubjectPanel> subjects = panels->subjectPanel();
     ASSERT_TRUE(subjects);
     EXPECT_EQ(panels->visiblePanelCount(), 3);
     EXPECT_EQ(subjects->categoryId(), "1");
@@ -305,27 +306,34 @@ TEST_F(MainFrameTest, MallPanelsFollowTheCatalogueChoices) {
     // A second category refills the same region panel and puts the subject panel away; a
     // region of it brings the same subject panel back.
     categories->chooseRow(1);  // 省考
-    EXPECT_EQ(main()->regionPanel(), regions);
+    EXPECT_EQ(panels->regionPanel(), regions);
     EXPECT_EQ(regions->table(), "QLCourseCate_02");
     EXPECT_EQ(regions->categoryId(), "2");
+    ASSERT_FALSE(regions->rows().empty());
     EXPECT_EQ(regions->rows()[0].fullName, "北京");
     EXPECT_EQ(panels->visiblePanelCount(), 2);
-    center.post("Push_left_3nd", nullptr, {{"tag", "3_nd"}, {"CategoryId", "2"}, {"C_or_P_id", "32"}});
-    EXPECT_EQ(main()->subjectPanel(), subjects);
+    const auto jiangsu = std::find_if(regions->rows().begin(), regions->rows().end(),
+                                      [](const ql::CatalogueEntry& r) { return r.C_or_P_id == "32"; });
+    ASSERT_NE(jiangsu, regions->rows().end());
+    regions->chooseRow(static_cast<int>(jiangsu - regions->rows().begin()));
+    EXPECT_EQ(panels->subjectPanel(), subjects);
     EXPECT_EQ(panels->visiblePanelCount(), 3);
+    EXPECT_EQ(subjects->categoryId(), "2");
     EXPECT_EQ(subjects->regionId(), "32");
     // A category whose table is missing lists nothing.
-    center.post("Push_left", nullptr, {{"tag", "2_nd_QLCourseCate_99_9"}});
+    panels->showCategory(ql::CatalogueEntry{9, "测试", "test", "QLCourseCate_99", "9"});
     EXPECT_TRUE(regions->rows().empty());
 }
 
-TEST_F(MainFrameTest, PaymentDoneAndLessonPlayerBars) {
+TEST_F(MainFrameTest, MyCoursesFromAPresentedScreenAndLessonPlayerBars) {
     ql::Preferences::standard().setObject("userid", "kaoshi2026");
     launch();
     auto* stack = app->navigationStack();
     stack->push(new Screen(), false);
-    stack->present(new Screen(), false);
-    ql::NotificationCenter::defaultCenter().post("QLPayNDoneotification");
+    auto* done = new Screen();
+    stack->present(done, false);
+    // A purchase done on a presented screen returns to my courses.
+    done->navigator()->open(done, Navigator::Place::MyCourses);
     EXPECT_FALSE(presented());
     EXPECT_EQ(stack->topScreen(), main());
     EXPECT_EQ(main()->selectedSection(), 3);
@@ -344,21 +352,6 @@ TEST_F(MainFrameTest, PaymentDoneAndLessonPlayerBars) {
     // Other senders change nothing.
     ql::NotificationCenter::defaultCenter().post("QLPlayLessonNotificationHiddenNav", nullptr, {{"hidden", true}});
     EXPECT_FALSE(stack->isNavigationBarHidden());
-}
-
-TEST(MainFramePanels, TagSplitting) {
-    ql::CatalogueEntry category{1, "测试", "test", "ABCDEFGHIJKLMNO", "12"};
-    EXPECT_EQ(MallScreen::panelTag(category), "2_nd_ABCDEFGHIJKLMNO_12");
-    auto made = MainFrame::splitPanelTag(MallScreen::panelTag(category));
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->table, "ABCDEFGHIJKLMNO");
-    EXPECT_EQ(made->categoryId, "12");
-    auto tag = MainFrame::splitPanelTag("2_nd_QLCourseCate_02_2");
-    ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->prefix, "2_nd");
-    EXPECT_EQ(tag->table, "QLCourseCate_02");
-    EXPECT_EQ(tag->categoryId, "2");
-    EXPECT_FALSE(MainFrame::splitPanelTag("2_nd_QL"));
 }
 
 TEST(Program, FirstFrameAndTour) {

@@ -14,6 +14,7 @@
 #include "mall/CourseListScreen.h"
 #include "mall/CourseRow.h"
 #include "mall/CourseSearchScreen.h"
+#include "mall/MallPanels.h"
 #include "mall/MallScreen.h"
 #include "mall/RegionPanel.h"
 #include "mall/SubjectPanel.h"
@@ -41,9 +42,9 @@ protected:
     CourseListScreen* choose(int category, int region, int subject) {
         MainFrame* main = app->mainFrame();
         main->showMall();
-        qobject_cast<MallScreen*>(main->mallPanels()->panels().value(0))->chooseRow(category);
-        main->regionPanel()->chooseRow(region);
-        main->subjectPanel()->chooseRow(subject);
+        main->mallPanels()->categories()->chooseRow(category);
+        main->mallPanels()->regionPanel()->chooseRow(region);
+        main->mallPanels()->subjectPanel()->chooseRow(subject);
         auto* list = qobject_cast<CourseListScreen*>(stack()->topScreen());
         EXPECT_TRUE(list);
         return list;

@@ -48,7 +48,7 @@ protected:
 
     // Opens the form as checkout does and waits for the account and the campaign.
     OrderFormScreen* open(std::vector<ql::CourseDetails> courses) {
-        app->mainFrame()->orderCourses(courses);
+        app->navigator()->orderCourses(app->mainFrame(), courses);
         auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
         if (!form) return nullptr;
         runUntil([&] { return form->submitBar() && form->draft().account; }, 10000);
@@ -192,7 +192,7 @@ TEST_F(OrderFormTest, PersonInfoAndInvoiceScreensChangeTheOrder) {
 
 TEST_F(OrderFormTest, WithoutAccountDataTheOrderNeedsThePersonScreen) {
     ql::Preferences::standard().setObject("userid", "nobody_here");
-    app->mainFrame()->orderCourses({course("10001", "1280")});
+    app->navigator()->orderCourses(app->mainFrame(), {course("10001", "1280")});
     auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
     ASSERT_TRUE(runUntil([&] { return form->submitBar() != nullptr; }, 10000));
@@ -203,7 +203,7 @@ TEST_F(OrderFormTest, WithoutAccountDataTheOrderNeedsThePersonScreen) {
 
 TEST_F(OrderFormTest, ACampaignThatCannotBeHadLeavesTheFormOnlyToGo) {
     qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/Discount.php"}, {"garbage", true}});
-    app->mainFrame()->orderCourses({course("10001", "1280")});
+    app->navigator()->orderCourses(app->mainFrame(), {course("10001", "1280")});
     auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
     ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 10000));
@@ -215,7 +215,7 @@ TEST_F(OrderFormTest, ACampaignThatCannotBeHadLeavesTheFormOnlyToGo) {
 
 TEST_F(OrderFormTest, ALateCampaignAnswerReachesNoFormThatLeft) {
     qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/Discount.php"}, {"delayMs", 800}});
-    app->mainFrame()->orderCourses({course("10001", "1280")});
+    app->navigator()->orderCourses(app->mainFrame(), {course("10001", "1280")});
     QPointer<OrderFormScreen> form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->discountLoading());
@@ -229,7 +229,7 @@ TEST_F(OrderFormTest, ALateCampaignAnswerReachesNoFormThatLeft) {
 
 TEST_F(OrderFormTest, NoNetworkSendsTheUserBack) {
     useNetwork("none");
-    app->mainFrame()->orderCourses({course("10001", "1280")});
+    app->navigator()->orderCourses(app->mainFrame(), {course("10001", "1280")});
     ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 10000));
     EXPECT_EQ(Alert::visible(window.get())->message(), "当前无有效网络，请返回重试");
     Alert::visible(window.get())->press(0);

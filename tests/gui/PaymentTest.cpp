@@ -105,7 +105,7 @@ TEST_F(PaymentTest, AnOrderPaidThroughThePaymentClientShowsUpInMyCourses) {
     inCart.Title = "2026国考行测系统精讲班";
     inCart.ActualPrice = "680";
     ql::StoredCourses::cart().add(inCart);
-    app->mainFrame()->orderCourses(ql::StoredCourses::cart().courses());
+    app->navigator()->orderCourses(app->mainFrame(), ql::StoredCourses::cart().courses());
     auto* form = waitForTop<OrderFormScreen>();
     ASSERT_TRUE(form);
     ASSERT_TRUE(runUntil([&] { return form->draft().account && form->submitBar() && !form->discountLoading(); }, 10000));

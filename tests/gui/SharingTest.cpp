@@ -3,19 +3,19 @@
 // what the services received, the alerts, and the settings' two switches.
 
 #include "CoursesAppTest.h"
-#include "account/SettingsScreen.h"
-#include "app/MainFrame.h"
 #include "ServiceControl.h"
+#include "account/SettingsScreen.h"
 #include "api/Endpoints.h"
+#include "app/MainFrame.h"
 #include "kit/Alert.h"
+#include "kit/AuthorisationScreen.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Screen.h"
+#include "kit/ShareServices.h"
 #include "kit/ToggleSwitch.h"
 #include "kit/WebPageView.h"
 #include "news/ArticleScreen.h"
-#include "share/AuthorisationScreen.h"
-#include "share/ShareServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "protocol/ClockTexts.h"
 
-#include <chrono>
+#include "platform/Clock.h"
+
 #include <cstdio>
 #include <ctime>
 
 namespace ql {
 
 long long ClockTexts::nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch()).count();
+    return Clock::nowMs();
 }
 
 std::string ClockTexts::formatDate(long long ms) {

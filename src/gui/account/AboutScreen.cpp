@@ -20,8 +20,9 @@ QPushButton* textButton(const QString& text, int y, QWidget* parent) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Style::font(15));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: rgb(128, 128, 128); border: none; background: transparent; }"
-                                         "QPushButton:pressed { color: rgb(60, 60, 60); }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }"
+                                         "QPushButton:pressed { color: %2; }")
+                              .arg(Style::textButton().name(), Style::textButtonPressed().name()));
     return button;
 }
 
@@ -33,7 +34,7 @@ AboutScreen::AboutScreen(QWidget* parent) : NavBarScreen(QStringLiteral("关于"
     auto label = [this](const QString& text, QFont font, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setFont(font);
-        l->setStyleSheet(QStringLiteral("color: rgb(161, 157, 150); background: transparent;"));
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Style::grey().name()));
         l->setGeometry(x, y, 240, 200);
     };
     label(QStringLiteral("公务员考试"), Style::font(14, true), 120, 60);

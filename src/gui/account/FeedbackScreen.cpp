@@ -3,7 +3,6 @@
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "kit/TextArea.h"
 #include "mail/FeedbackMail.h"
@@ -13,7 +12,6 @@
 #include "protocol/LoginState.h"
 
 #include <QLabel>
-#include <QPainter>
 
 #include <ctime>
 
@@ -21,12 +19,13 @@ namespace qlgui {
 
 FeedbackScreen::FeedbackScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("意见反馈"), QString(), std::nullopt, parent), input_(new TextArea(this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setPageName(QStringLiteral("设置"));
     auto* welcome = new QLabel(QStringLiteral("欢迎您提出宝贵意见和反馈，您留下的每个字都将改善我们的软件"), this);
     welcome->setGeometry(15, 10, 300, 40);
     welcome->setWordWrap(true);
     welcome->setFont(Style::font(16));
-    welcome->setStyleSheet(QStringLiteral("color: rgb(161, 157, 150); background: transparent;"));
+    welcome->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Style::grey().name()));
     input_->setGeometry(15, 64, 290, 134);
     auto* button = new PictureButton(QStringLiteral("email_submit.png"), {}, this);
     button->setGeometry(100, 210, 120, 34);
@@ -67,11 +66,6 @@ void FeedbackScreen::delivered(bool ok) {
     }
     Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackSentMessage), {QStringLiteral("确定")}, 0, 0, {});
     if (auto* stack = navigationStack()) stack->pop(true);
-}
-
-void FeedbackScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
 }
 
 void FeedbackScreen::mousePressEvent(QMouseEvent*) {

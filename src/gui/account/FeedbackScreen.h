@@ -30,7 +30,6 @@ public:
     QAbstractButton* submitButton() const { return submit_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 
 private:

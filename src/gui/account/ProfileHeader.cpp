@@ -74,8 +74,10 @@ void ProfileHeader::paintEvent(QPaintEvent*) {
         p.restore();
     }
     QLinearGradient shadow(0, kHeight, 0, kHeight + kShadow);
-    shadow.setColorAt(0, QColor(128, 128, 128, 204));
-    shadow.setColorAt(1, QColor(128, 128, 128, 0));
+    QColor shade = Style::coverShadow();
+    shadow.setColorAt(0, shade);
+    shade.setAlpha(0);
+    shadow.setColorAt(1, shade);
     p.fillRect(QRect(0, kHeight, width(), kShadow), shadow);
 
     if (avatarShown_) {

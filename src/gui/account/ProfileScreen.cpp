@@ -3,26 +3,22 @@
 #include "account/CoverPicture.h"
 #include "account/LoginScreen.h"
 #include "account/ProfileHeader.h"
-#include "download/DownloadManagerScreen.h"
 #include "kit/Alert.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/PicturePicker.h"
-#include "kit/Pictures.h"
 #include "kit/Style.h"
-#include "mall/CartScreen.h"
-#include "mall/FavouritesScreen.h"
-#include "orders/OrderListScreen.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPointer>
 
 namespace qlgui {
 
 ProfileScreen::ProfileScreen(QWidget* parent) : Screen(parent), list_(new GroupedList(this)), header_(new ProfileHeader) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setTitle(QStringLiteral("个人中心"));
     list_->setHeader(header_);
     list_->viewport()->installEventFilter(this);
@@ -48,14 +44,14 @@ void ProfileScreen::rebuild() {
         const char* icon;
         const char* title;
         int height;
-        std::function<Screen*()> make;
+        Navigator::Place place;
         bool needsLogin;
     };
     const Entry entries[] = {
-        {"my_cart.png", "购物车", 40, [] { return new CartScreen(); }, true},
-        {"my_order.png", "我的订单", 40, [] { return new OrderListScreen(); }, true},
-        {"my_fav.png", "我的收藏", 40, [] { return new FavouritesScreen(); }, false},
-        {"download_Profile.png", "下载管理", 43, [] { return new DownloadManagerScreen(); }, true},
+        {"my_cart.png", "购物车", 40, Navigator::Place::Cart, true},
+        {"my_order.png", "我的订单", 40, Navigator::Place::Orders, true},
+        {"my_fav.png", "我的收藏", 40, Navigator::Place::Favourites, false},
+        {"download_Profile.png", "下载管理", 43, Navigator::Place::Downloads, true},
     };
     GroupedList::Section rows;
     for (const Entry& entry : entries) {
@@ -65,18 +61,13 @@ void ProfileScreen::rebuild() {
         row.titleFont = Style::font(14, true);
         row.height = entry.height;
         row.picture = QStringLiteral("outspread.png");
-        row.tapped = [this, make = entry.make, needsLogin = entry.needsLogin] {
+        row.tapped = [this, place = entry.place, needsLogin = entry.needsLogin] {
             if (needsLogin && !ql::LoginState::isLoggedIn()) return presentLogin();
-            open(make());
+            if (auto* to = navigator()) to->open(this, place);
         };
         rows.push_back(std::move(row));
     }
     list_->setSections({std::move(rows)});
-}
-
-void ProfileScreen::open(Screen* screen) {
-    if (auto* stack = navigationStack()) stack->push(screen, true);
-    else screen->deleteLater();
 }
 
 void ProfileScreen::presentLogin() {
@@ -106,11 +97,6 @@ void ProfileScreen::coverChosen(const QImage& picture, QSize points) {
     // A picture that cannot be written leaves the one there was, without a word.
     CoverPicture::replace(picture, points);
     rebuild();
-}
-
-void ProfileScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
 }
 
 void ProfileScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }

@@ -26,12 +26,10 @@ public:
     GroupedList* list() const { return list_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void open(Screen* screen);
     void presentLogin();
     void coverChosen(const QImage& picture, QSize points);
 

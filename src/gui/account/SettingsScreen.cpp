@@ -8,15 +8,13 @@
 #include "kit/Alert.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
-#include "kit/Pictures.h"
+#include "kit/ShareServices.h"
 #include "kit/Style.h"
 #include "kit/ToggleSwitch.h"
 #include "kit/VersionCheckUI.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
-#include "share/ShareServices.h"
 
-#include <QPainter>
 #include <QPointer>
 
 namespace qlgui {
@@ -39,6 +37,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("设置"), QString(), std::nullopt, parent),
       list_(new GroupedList(this)),
       sharing_(new ShareServices(this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     // A sign-in or sign-out that has come to an end shows in the switches.
     sharing_->changed = [this] { reload(); };
     // The list, with its measured cache, is built as the screen shows.
@@ -138,11 +137,6 @@ void SettingsScreen::clearCache() {
 void SettingsScreen::microblogSwitched(bool on) { sharing_->setMicroblogOn(on); }
 
 void SettingsScreen::qqSwitched(bool on) { sharing_->setQqOn(on); }
-
-void SettingsScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled(QStringLiteral("main_00.png"), size()));
-}
 
 void SettingsScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
 

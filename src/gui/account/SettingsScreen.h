@@ -34,7 +34,6 @@ public:
     static QString cacheRowText(std::uint64_t bytes);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:

@@ -16,6 +16,7 @@
 namespace qlgui {
 
 namespace {
+// The app whose alert the downloads use; a later one (a test's, a tour's) takes it over.
 App* g_shared = nullptr;
 }
 
@@ -27,21 +28,18 @@ App::~App() {
     ql::DownloadRow::setAppAlert(nullptr);
 }
 
-App* App::shared() { return g_shared; }
-
 NavigationStack* App::navigationStack() const { return navigationStack_; }
 
 MainFrame* App::mainFrame() const { return mainFrame_; }
 
 bool App::didFinishLaunching() {
-    // 1. The response cache sits under every request of the app's own: it is part of the loader.
-    // 2. Analytics, with the configured key and the channel the app was published through.
+    // The response cache sits under every request of the app's own: it is part of the loader.
+    // Analytics, with the configured key and the channel the app was published through.
     const auto& extra = ql::AppConfig::current().extra;
     ql::Analytics::start(extra.value("analyticsKey", std::string("qinglan-client")), "Appstore");
-    // 3.
     registerObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         "QLRegisterSuccessfulNotification", [this](const ql::Notification&) { registerSuccessful(); });
-    // 4. WiFi only is on again at every start.
+    // WiFi only is on again at every start.
     // Not flushed here: the value is forced again at every start, and the store is written at
     // the next flush or at exit.
     ql::Preferences::standard().setObject("wifi", "ONLYWIFIISON");
@@ -54,7 +52,6 @@ bool App::didFinishLaunching() {
         Alert::show(window, QString::fromStdString(alert.title), message, {QString::fromStdString(alert.button)}, 0,
                     alert.tag, {});
     });
-    // 5.–8.
     buildMainFrame();
     window_->show();
     return true;
@@ -64,7 +61,7 @@ void App::buildMainFrame() {
     auto* stack = new NavigationStack();
     mainFrame_ = new MainFrame();
     stack->push(mainFrame_, false);
-    stack->setNavigator(mainFrame_);
+    stack->setNavigator(&navigator_);
     window_->setContent(stack);  // above whatever was there, which goes away
     navigationStack_ = stack;
 }

@@ -3,6 +3,7 @@
 // navigation stack whose root is the main frame, rebuilds that frame after a registration, and
 // hands URLs opened by other apps (the payment result) to the payment handling.
 
+#include "app/ScreenNavigator.h"
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
@@ -23,8 +24,6 @@ public:
     explicit App(PhoneWindow* window, QObject* parent = nullptr);
     ~App() override;
 
-    static App* shared();
-
     bool didFinishLaunching();
     // An address of the app's scheme opened the app (the payment client's result). Always
     // reports the URL as handled.
@@ -38,8 +37,7 @@ public:
     PhoneWindow* window() const { return window_; }
     NavigationStack* navigationStack() const;
     MainFrame* mainFrame() const;
-
-    QString alertMsg;
+    Navigator* navigator() { return &navigator_; }
 
 private:
     void buildMainFrame();
@@ -47,6 +45,7 @@ private:
     PhoneWindow* window_;
     QPointer<NavigationStack> navigationStack_;
     QPointer<MainFrame> mainFrame_;
+    ScreenNavigator navigator_;
     ql::ObserverToken registerObserver_;
 };
 

@@ -14,18 +14,13 @@
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
-#include "kit/StackedPanels.h"
 #include "kit/Style.h"
 #include "kit/TabFrame.h"
 #include "kit/VersionCheckUI.h"
 #include "mall/CourseSearchScreen.h"
-#include "mall/MallScreen.h"
-#include "mall/RegionPanel.h"
-#include "mall/SubjectPanel.h"
+#include "mall/MallPanels.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsHomeScreen.h"
-#include "orders/OrderFormScreen.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
@@ -33,7 +28,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPainter>
 #include <QTimer>
 
 namespace qlgui {
@@ -45,8 +39,6 @@ constexpr const char* kButtonPictures[] = {"Firstview_white.png", "public_white.
                                            "class_white.png", "setting_white.png"};
 constexpr int kButtonX[] = {12, 76, 139, 202, 267};
 
-bool loggedIn() { return ql::Preferences::standard().contains("userid"); }
-
 PictureButton* barButton(const char* normal, const char* highlighted, int w, int h) {
     auto* b = new PictureButton(normal, highlighted);
     b->setFixedSize(w, h);
@@ -56,30 +48,24 @@ PictureButton* barButton(const char* normal, const char* highlighted, int w, int
 }  // namespace
 
 MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, std::nullopt, parent) {
-    auto& center = ql::NotificationCenter::defaultCenter();
-    // 1.
-    observers_.push_back(center.addObserver("QLPayNDoneotification", [this](const ql::Notification&) { payDone(); }));
-    openOrderForm = [this](const std::vector<ql::CourseDetails>& courses) {
-        if (auto* stack = navigationStack()) stack->push(new OrderFormScreen(courses), true);
-    };
-    // 2. The database opens once for the process; the downloads of the logged-in user come back.
+    setBackgroundPicture(QStringLiteral("main_00.png"));
+    // The database opens once for the process; the downloads of the logged-in user come back.
     ql::LocalDatabase::getSharedDatabase();
     ql::Account::restoreDownloads();
-    // 3. On the next turn of the loop, so the frame is on screen first.
+    // On the next turn of the loop, so the frame is on screen first.
     QTimer::singleShot(0, this, [this] { checkVersion(); });
-    // 4.
-    if (loggedIn()) {
+    if (ql::LoginState::isLoggedIn()) {
         accountRequest_ = ql::ApiRequest::create();
         accountRequest_->setDelegate(this);
         ql::NetworkActivity::on();
         accountRequest_->getUrl(ql::Endpoints::apiUrl(
             ql::Host::Main, "account.php", ql::Endpoints::accountParams(ql::Preferences::standard().stringForKey("userid"))));
     }
-    // 5. The background picture is drawn by paintEvent, behind the sections.
+    // The background picture (the screen's own) shows behind the sections.
     tabs_ = new TabFrame(this);
     connect(tabs_, &TabFrame::tabBarTapped, this, [this](int index) { tabBarSelected(index); });
     App::clearPlayRecords();
-    // 6. The sections; each shows its screen once its work lands, and the frame's background until then.
+    // The sections; each shows its screen once its work lands, and the frame's background until then.
     for (int i = 0; i < 5; ++i) {
         QWidget* section;
         if (i == 0) {
@@ -89,10 +75,7 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
             section = news_;
         } else if (i == 2) {
             // The mall: the stacked panels, whose root panel lists the catalogue.
-            panels_ = new StackedPanels();
-            panels_->setLeftInset(110);
-            panels_->setLargeLeftInset(320);
-            panels_->pushPanel(new MallScreen(), false);
+            panels_ = new MallPanels();
             section = panels_;
         } else if (i == 1) {
             openCourses_ = new OpenCoursesScreen();
@@ -106,7 +89,6 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
         }
         tabs_->addSection(section);
     }
-    // 7.
     for (int i = 0; i < 5; ++i) {
         auto* b = new PictureButton(kButtonPictures[i], {}, tabs_->tabBar());
         b->setFixedSize(42, 42);
@@ -118,11 +100,9 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     connect(buttons_[3], &QAbstractButton::clicked, this, [this] { showMyCourses(); });
     connect(buttons_[4], &QAbstractButton::clicked, this, [this] { showPersonalCentre(); });
     markButton(0);
-    // 8.
     ql::ColumnFiles::ensure();
     columns_ = ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed);
     otherColumns_ = ql::ColumnFiles::read(ql::ColumnFiles::kOthers);
-    // 9.
     downloadButton_ = barButton("Download.png", "Download_highlit.png", 47, 31);
     searchButton_ = barButton("search.png", "search_highlit.png", 47, 32);
     settingsButton_ = barButton("settings.png", "settings_highlit.png", 47, 32);
@@ -134,14 +114,13 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
         b->hide();
     }
     setRightItem(downloadButton_);
-    // 10.
-    observers_.push_back(center.addObserver("Push_left", [this](const ql::Notification& n) { showSecondPanel(n); }));
-    observers_.push_back(center.addObserver("Push_left_3nd", [this](const ql::Notification& n) { showThirdPanel(n); }));
-    observers_.push_back(center.addObserver("QLPlayLessonNotificationHiddenNav",
+    observers_.push_back(ql::NotificationCenter::defaultCenter().addObserver("QLPlayLessonNotificationHiddenNav",
                                             [this](const ql::Notification& n) { playDone(n); }));
 
     mask_ = new QWidget(this);
-    mask_->setStyleSheet("background-color: rgba(0, 0, 0, 178);");
+    const QColor mask = Style::screenMask();
+    mask_->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
+                             .arg(mask.red()).arg(mask.green()).arg(mask.blue()).arg(mask.alpha()));
     mask_->hide();
 }
 
@@ -159,11 +138,6 @@ void MainFrame::resizeEvent(QResizeEvent* event) {
     constexpr int frameHeight = Style::kScreenHeight - Style::kStatusBarHeight - Style::kNavBarHeight;
     constexpr int intoBar = Style::kScreenHeight - 106 - (frameHeight - Style::kTabBarHeight);
     for (int i = 0; i < 5; ++i) buttons_[i]->move(kButtonX[i], intoBar);
-}
-
-void MainFrame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
 }
 
 int MainFrame::selectedSection() const { return tabs_->currentIndex(); }
@@ -205,7 +179,7 @@ void MainFrame::showMall() { select(2, kTitles[2], searchButton_); }
 void MainFrame::showPersonalCentre() { select(4, kTitles[4], settingsButton_); }
 
 void MainFrame::showMyCourses() {
-    if (loggedIn()) {
+    if (ql::LoginState::isLoggedIn()) {
         select(3, kTitles[3], nullptr);
         return;
     }
@@ -223,7 +197,7 @@ void MainFrame::tabBarSelected(int index) {
         case 2: showMall(); break;
         case 3: {
             // Without a user the login screen comes up, and the bar then stands on section 4.
-            const bool user = loggedIn();
+            const bool user = ql::LoginState::isLoggedIn();
             showMyCourses();
             if (!user) showPersonalCentre();
             break;
@@ -256,12 +230,6 @@ void MainFrame::openSearch() {
 
 void MainFrame::openSettings() {
     if (auto* stack = navigationStack()) stack->push(new SettingsScreen(), true);
-}
-
-void MainFrame::orderCourses(const std::vector<ql::CourseDetails>& courses) {
-    if (courses.empty()) return;
-    if (openOrderForm) return openOrderForm(courses);
-    OverlayNotice::show(window(), QStringLiteral("订单功能即将开放"), 1.0);
 }
 
 bool MainFrame::isDimmed() const { return !mask_->isHidden(); }
@@ -306,53 +274,12 @@ void MainFrame::getDidFailWithError(const std::optional<ql::HttpError>&) {
     accountRequest_.reset();
 }
 
-void MainFrame::payDone() {
+void MainFrame::returnToMyCourses() {
     if (auto* stack = navigationStack()) {
         stack->dismiss(true);
         stack->popToRoot(true);
     }
     showMyCourses();
-}
-
-std::optional<MainFrame::PanelTag> MainFrame::splitPanelTag(const std::string& tag) {
-    // Counted in characters: the table name sits at fixed places of the tag.
-    std::u32string t = QString::fromStdString(tag).toStdU32String();
-    if (t.size() < 10) return std::nullopt;
-    auto part = [&](size_t from, size_t count) {
-        if (from >= t.size()) return std::string();
-        return QString::fromStdU32String(t.substr(from, count)).toStdString();
-    };
-    return PanelTag{part(0, 4), part(5, 15), part(21, std::u32string::npos)};
-}
-
-void MainFrame::showSecondPanel(const ql::Notification& n) {
-    auto tag = splitPanelTag(n.userInfo.value("tag", std::string()));
-    if (!tag) return;
-    if (regionPanel_) {
-        regionPanel_->showCategory(tag->table, tag->categoryId);
-        // Another category: its regions come forward, and a subject panel of the old one goes.
-        if (panels_->visiblePanelCount() > 2) panels_->collapse(panels_->visiblePanelCount() - 2, true);
-        else if (panels_->visiblePanelCount() < 2) panels_->expand(2 - panels_->visiblePanelCount(), true);
-        return;
-    }
-    if (tag->prefix != "2_nd") return;
-    regionPanel_ = new RegionPanel();
-    regionPanel_->showCategory(tag->table, tag->categoryId);
-    panels_->pushPanel(regionPanel_, true);
-}
-
-void MainFrame::showThirdPanel(const ql::Notification& n) {
-    const std::string category = n.userInfo.value("CategoryId", std::string());
-    const std::string region = n.userInfo.value("C_or_P_id", std::string());
-    if (subjectPanel_) {
-        subjectPanel_->showRegion(category, region);
-        if (panels_->visiblePanelCount() < 3) panels_->expand(3 - panels_->visiblePanelCount(), true);
-        return;
-    }
-    if (n.userInfo.value("tag", std::string()) != "3_nd" || !regionPanel_) return;
-    subjectPanel_ = new SubjectPanel();
-    subjectPanel_->showRegion(category, region);
-    panels_->pushPanel(subjectPanel_, true);
 }
 
 void MainFrame::playDone(const ql::Notification& n) {

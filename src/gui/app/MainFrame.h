@@ -9,13 +9,10 @@
 #include "api/ApiRequest.h"
 #include "api/Records.h"
 #include "kit/NavBarScreen.h"
-#include "kit/Navigator.h"
 #include "platform/HttpTransport.h"
 #include "platform/NotificationCenter.h"
 
-
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,13 +25,11 @@ class MyCoursesScreen;
 class OpenCoursesScreen;
 class PictureButton;
 class ProfileScreen;
-class RegionPanel;
-class SubjectPanel;
-class StackedPanels;
+class MallPanels;
 class TabFrame;
 class NewsHomeScreen;
 
-class MainFrame : public NavBarScreen, public ql::AnswerReceiver, public Navigator {
+class MainFrame : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
@@ -46,6 +41,8 @@ public:
     void showMall();
     void showMyCourses();
     void showPersonalCentre();
+    // From anywhere (a purchase just made): everything over the frame goes, my courses shows.
+    void returnToMyCourses();
     // A touch on the tab bar between the buttons.
     void tabBarSelected(int index);
 
@@ -77,22 +74,8 @@ public:
     ProfileScreen* profile() const { return profile_; }
     bool isDimmed() const;
 
-    // The mall: the stacked panels, and the region and subject panels once a choice made them.
-    StackedPanels* mallPanels() const { return panels_; }
-
-    // Buy now and checkout: the order form for `courses`, the first one leading, pushed by
-    // `openOrderForm` (which tests may replace); without it the user is told orders are not open.
-    std::function<void(const std::vector<ql::CourseDetails>& courses)> openOrderForm;
-    void orderCourses(const std::vector<ql::CourseDetails>& courses) override;
-    RegionPanel* regionPanel() const { return regionPanel_; }
-    SubjectPanel* subjectPanel() const { return subjectPanel_; }
-
-    // The mall's level-1 tag "2_nd_<15-character table>_<category id>": table and category id,
-    // or nothing when the tag is too short or not a level-2 tag.
-    struct PanelTag {
-        std::string prefix, table, categoryId;
-    };
-    static std::optional<PanelTag> splitPanelTag(const std::string& tag);
+    // The mall's catalogue panels.
+    MallPanels* mallPanels() const { return panels_; }
 
     void viewWillAppear() override;
 
@@ -104,12 +87,8 @@ private:
     void select(int section, const QString& title, QWidget* rightItem);
     void markButton(int index);
     void presentLogin();
-    void payDone();
     void playDone(const ql::Notification& n);
-    void showSecondPanel(const ql::Notification& n);
-    void showThirdPanel(const ql::Notification& n);
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
     TabFrame* tabs_ = nullptr;
     NewsHomeScreen* news_ = nullptr;
@@ -122,9 +101,7 @@ private:
     PictureButton* searchButton_ = nullptr;
     PictureButton* settingsButton_ = nullptr;
     QWidget* mask_ = nullptr;
-    StackedPanels* panels_ = nullptr;
-    RegionPanel* regionPanel_ = nullptr;
-    SubjectPanel* subjectPanel_ = nullptr;
+    MallPanels* panels_ = nullptr;
     std::vector<std::string> columns_, otherColumns_;
     std::shared_ptr<ql::ApiRequest> accountRequest_;
     ql::HttpCallPtr versionCall_;

@@ -8,11 +8,11 @@
 // second one brings the first to the front, hands it such an address, and exits.
 
 #include "app/App.h"
-#include "app/DownloadLesson.h"
-#include "app/OpenCourseDetails.h"
-#include "app/PlayFile.h"
+#include "diagnostics/DownloadLesson.h"
+#include "diagnostics/OpenCourseDetails.h"
+#include "diagnostics/PlayFile.h"
 #include "app/SingleInstance.h"
-#include "app/Tour.h"
+#include "diagnostics/Tour.h"
 #include "kit/FirstPaint.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
@@ -103,17 +103,19 @@ int main(int argc, char** argv) {
     qlgui::QtMainQueue queue;
     ql::MainQueue::setMain(&queue);
 
+    // A second client on the same data folder only brings the first one to the front; a
+    // diagnostic run waits its turn as well.
+    const bool diagnostic = !tourDir.empty() || !playFile.empty() || !downloads.empty() || !courseDetails.empty();
+    qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
+    if (!instance.claim(QString::fromStdString(openedUrl))) {
+        std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
+        return diagnostic ? 1 : 0;
+    }
+
     if (!tourDir.empty()) return qlgui::Tour::run(QString::fromStdString(tourDir));
     if (!playFile.empty()) return qlgui::PlayFile::run(QString::fromStdString(playFile), playFor, clock);
     if (!downloads.empty()) return qlgui::DownloadLesson::run(downloads);
     if (!courseDetails.empty()) return qlgui::OpenCourseDetails::run(QString::fromStdString(courseDetails));
-
-    // A second client on the same data folder only brings the first one to the front.
-    qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
-    if (!instance.claim(QString::fromStdString(openedUrl))) {
-        std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
-        return 0;
-    }
 
     qlgui::App::prefetchFirstFramePictures();
 

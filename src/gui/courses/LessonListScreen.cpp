@@ -4,11 +4,11 @@
 #include "courses/LessonPlayerScreen.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonPlayRecords.h"
-#include "download/DownloadManagerScreen.h"
 #include "kit/Alert.h"
 #include "kit/FloatingButton.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/PictureButton.h"
@@ -77,7 +77,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     lastStudiedTitle_->setGeometry(10, 40, 180, 40);
     lastStudiedTitle_->setFont(Style::font(14, true));
     lastStudiedTitle_->setWordWrap(true);
-    lastStudiedTitle_->setStyleSheet(QStringLiteral("color: rgb(254, 104, 10);"));
+    lastStudiedTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(Style::lastStudied().name()));
     if (auto record = ql::CourseStudyRecords::shared().recordOfCourse(classId_)) {
         currentPlayId_ = record->classLessonId;
         classLessonTitle_ = QString::fromStdString(record->classLessonTitle);
@@ -276,7 +276,7 @@ void LessonListScreen::refreshDownloadStates() {
 }
 
 void LessonListScreen::openDownloadManager() {
-    if (auto* stack = navigationStack()) stack->push(new DownloadManagerScreen(), true);
+    if (auto* to = navigator()) to->open(this, Navigator::Place::Downloads);
 }
 
 void LessonListScreen::notice(const QString& text, double seconds) { OverlayNotice::show(window(), text, seconds); }

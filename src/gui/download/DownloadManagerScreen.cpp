@@ -1,18 +1,18 @@
 #include "download/DownloadManagerScreen.h"
 
-#include "courses/LessonPlayer.h"
 #include "database/LessonStore.h"
 #include "download/DownloadListModel.h"
 #include "download/DownloadRowDelegate.h"
 #include "kit/ListView.h"
+#include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
-#include "kit/PhoneWindow.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "platform/DiskSpace.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/LoginState.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -22,8 +22,6 @@
 namespace qlgui {
 
 namespace {
-
-bool loggedIn() { return ql::Preferences::standard().contains("userid"); }
 
 QLabel* makeSpaceBar(QWidget* parent) {
     auto* bar = new QLabel(parent);
@@ -128,10 +126,10 @@ void DownloadManagerScreen::updateChrome() {
     const bool hasRows = model_->rowCount() > 0;
     if (!hasRows && list_->isEditing()) setEditing(false);
     setRightItem(hasRows ? edit_ : nullptr);
-    spaceBar_->setVisible(hasRows && loggedIn());
+    spaceBar_->setVisible(hasRows && ql::LoginState::isLoggedIn());
     if (spaceBar_->isVisibleTo(this)) spaceBar_->setText(spaceText());
     empty_->setVisible(!hasRows);
-    empty_->setText(loggedIn() ? QStringLiteral("您当前的下载列表为空") : QStringLiteral("您尚未登录"));
+    empty_->setText(ql::LoginState::isLoggedIn() ? QStringLiteral("您当前的下载列表为空") : QStringLiteral("您尚未登录"));
 }
 
 PictureButton* DownloadManagerScreen::editButton() const { return model_->rowCount() > 0 ? edit_ : nullptr; }
@@ -167,9 +165,7 @@ void DownloadManagerScreen::tapRow(int index) {
 }
 
 void DownloadManagerScreen::play(const std::filesystem::path& file, const QString& title) {
-    auto* phone = qobject_cast<PhoneWindow*>(window());
-    if (!phone) return;
-    new LessonPlayer(phone, QUrl::fromLocalFile(QString::fromStdString(file.string())), title);
+    if (auto* to = navigator()) to->playLessonFile(this, file, title);
 }
 
 void DownloadManagerScreen::deleteRow(int index) {

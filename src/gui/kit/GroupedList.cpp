@@ -62,7 +62,7 @@ protected:
         card.addRoundedRect(r.adjusted(0, first_ ? 0 : -radius, 0, last_ ? 0 : radius), radius, radius);
         p.setClipRect(rect());
         p.fillPath(card, row_.header ? QColor(247, 247, 247) : Qt::white);
-        p.setPen(QColor(205, 205, 205));
+        p.setPen(Style::cardBorder());
         p.drawPath(card);
         if (!last_) p.drawLine(QPointF(kTextLeft, height() - 0.5), QPointF(width(), height() - 0.5));
 

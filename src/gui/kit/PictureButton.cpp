@@ -57,7 +57,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (!pix.isNull()) {
         p.drawPixmap(rect(), pix);
     } else if (isDown()) {
-        p.fillRect(rect(), QColor(0, 0, 0, 40));
+        p.fillRect(rect(), Style::pressedShade());
     }
     if (!text().isEmpty()) {
         QColor c = textColor_;

@@ -14,6 +14,8 @@
 // moved, and put back when the header closes or is destroyed, so a screen can drop a header and
 // attach a new one.
 
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -73,7 +75,7 @@ public:
     // Starts a refresh without a pull: opens the header and asks for the refresh.
     void beginRefreshing();
     // Closes the header after a refresh; `updated` (when valid) becomes the time of the last update.
-    void finishRefreshing(const QDateTime& updated = QDateTime::currentDateTime());
+    void finishRefreshing(const QDateTime& updated = QDateTime::fromMSecsSinceEpoch(ql::Clock::nowMs()));
 
     // The gesture without input events: the content pulled down by `points` (only while it is
     // scrolled to the top, as with a real pull) ...

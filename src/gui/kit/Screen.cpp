@@ -1,7 +1,10 @@
 #include "kit/Screen.h"
 
 #include "kit/NavigationStack.h"
+#include "kit/Pictures.h"
 #include "platform/Analytics.h"
+
+#include <QPainter>
 
 namespace qlgui {
 
@@ -59,6 +62,18 @@ void Screen::setHidesBackButton(bool hides) {
     if (hidesBackButton_ == hides) return;
     hidesBackButton_ = hides;
     emit navigationItemsChanged();
+}
+
+void Screen::setBackgroundPicture(const QString& name) {
+    if (background_ == name) return;
+    background_ = name;
+    update();
+}
+
+void Screen::paintEvent(QPaintEvent*) {
+    if (background_.isEmpty()) return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, Pictures::scaled(background_, size()));
 }
 
 void Screen::viewDidAppear() {

@@ -52,6 +52,13 @@ public:
     void setPageName(const QString& name) { pageName_ = name; }
     QString pageName() const { return pageName_; }
 
+    // A picture drawn scaled over the whole screen, under everything on it; none by default.
+    void setBackgroundPicture(const QString& name);
+    QString backgroundPicture() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // The title or an item changed; the bar refreshes if the screen is on top.
     void navigationItemsChanged();
@@ -63,6 +70,7 @@ private:
 
     QString title_;
     QString pageName_;
+    QString background_;
     QPointer<QWidget> left_, right_;
     QPointer<NavigationStack> stack_;
     bool hidesBackButton_ = false;

@@ -47,6 +47,34 @@ public:
     static QColor progressTrack() { return QColor(200, 200, 200); }
     // Texts that say a list is empty, over the grey background (with a white shadow under them).
     static QColor emptyListText() { return QColor(170, 170, 170); }
+    // Lines round cards and grouped rows.
+    static QColor cardBorder() { return QColor(205, 205, 205); }
+    // The darkening of a row or picture while a finger is on it.
+    static QColor pressedShade() { return QColor(0, 0, 0, 40); }
+    // The whole screen dimmed under the news menu.
+    static QColor screenMask() { return QColor(0, 0, 0, 178); }
+    // A payment that went through.
+    static QColor success() { return QColor(0x2e, 0x9d, 0x3a); }
+    // The last-studied line over a lesson list.
+    static QColor lastStudied() { return QColor(254, 104, 10); }
+    // The mall's catalogue panels, from the categories to the subjects, each a shade darker.
+    static QColor categoriesPanel() { return QColor(246, 246, 246); }
+    static QColor regionsPanel() { return QColor(230, 230, 230); }
+    static QColor subjectsPanel() { return QColor(210, 210, 210); }
+    // Text buttons (the about screen's hotline and site), and while pressed.
+    static QColor textButton() { return QColor(128, 128, 128); }
+    static QColor textButtonPressed() { return QColor(60, 60, 60); }
+    // The catalogue row chosen last.
+    static QColor chosenRowShade() { return QColor(0, 0, 0, 28); }
+    // The light blue-white of the mall's course lists over the screen's picture.
+    static QColor courseListTint() { return QColor(251, 252, 255, 230); }
+    // The shadow under the profile's cover picture, fading out downwards.
+    static QColor coverShadow() { return QColor(128, 128, 128, 204); }
+    // The faint line under the news column strip.
+    static QColor stripShadow() { return QColor(211, 211, 211, 51); }
+    // The slider's page dots: the page on show, and the others.
+    static QColor currentPageDot() { return Qt::white; }
+    static QColor pageDot() { return QColor(255, 255, 255, 110); }
 
     // The system font at a size in points, able to draw Chinese text.
     static QFont font(int pointSize, bool bold = false);

@@ -35,7 +35,7 @@ void CartScreen::resizeEvent(QResizeEvent* event) {
 void CartScreen::checkout() {
     const auto records = store_.courses();
     if (records.empty()) return;
-    if (auto* open = navigator()) open->orderCourses(records);
+    if (auto* to = navigator()) to->orderCourses(this, records);
 }
 
 }  // namespace qlgui

@@ -22,7 +22,7 @@ void CatalogueRow::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const QRect row = option.rect;
     p->save();
     if (!picture_.isEmpty()) p->drawPixmap(row, Pictures::pixmap(picture_));
-    if (chosen_ && chosen_() == index.row()) p->fillRect(row, QColor(0, 0, 0, 28));
+    if (chosen_ && chosen_() == index.row()) p->fillRect(row, Style::chosenRowShade());
     RowPainting::drawDottedLine(p, row.left(), row.top() + 1, row.width());
     p->setPen(Qt::black);
     p->setFont(Style::font(17));

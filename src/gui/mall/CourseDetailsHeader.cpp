@@ -93,7 +93,7 @@ void CourseDetailsHeader::paintEvent(QPaintEvent*) {
     // A white frame 3.5 wide over a light grey shadow.
     const QRectF frame = pictureFrame();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
+    p.setBrush(Style::pressedShade());
     p.drawRect(frame.translated(1, 2));
     p.setBrush(Qt::white);
     p.drawRect(frame);

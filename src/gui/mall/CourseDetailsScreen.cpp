@@ -1,13 +1,11 @@
 #include "mall/CourseDetailsScreen.h"
 
-#include "account/LoginScreen.h"
 #include "api/Endpoints.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/ReloadButton.h"
 #include "kit/SegmentedControl.h"
 #include "kit/UrlOpener.h"
@@ -21,7 +19,6 @@
 #include "protocol/LoginState.h"
 
 #include <QEvent>
-#include <QPainter>
 
 namespace qlgui {
 
@@ -42,6 +39,7 @@ QUrl siteRoot() { return QUrl(QStringLiteral("http://%1/").arg(QString::fromStdS
 
 CourseDetailsScreen::CourseDetailsScreen(const QString& netclassId, QWidget* parent)
     : NavBarScreen(QStringLiteral("课程详情"), QString(), std::nullopt, parent), netclassId_(netclassId) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("CourseDetailsScreen");
     setPageName(QStringLiteral("课程详情"));
     waiting_ = new WaitingView(this);
@@ -140,11 +138,6 @@ void CourseDetailsScreen::resizeEvent(QResizeEvent*) {
     web_->setGeometry(0, 37, width(), pagesArea_->height() - 37);
 }
 
-void CourseDetailsScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(rect(), Pictures::scaled("main_00.png", size()));
-}
-
 void CourseDetailsScreen::viewWillAppear() {
     NavBarScreen::viewWillAppear();
     updateFavouriteButton();
@@ -165,7 +158,7 @@ void CourseDetailsScreen::toggleFavourite() {
 bool CourseDetailsScreen::requireLogin() {
     if (ql::LoginState::isLoggedIn()) return false;
     ql::LoginState::reset();
-    if (auto* stack = navigationStack()) stack->present(new LoginScreen(), true);
+    if (auto* to = navigator()) to->presentLogin(this);
     return true;
 }
 
@@ -189,7 +182,7 @@ void CourseDetailsScreen::addToCart() {
 
 void CourseDetailsScreen::buyNow() {
     if (!course_ || requireLogin()) return;
-    if (auto* open = navigator()) open->orderCourses({*course_});
+    if (auto* to = navigator()) to->orderCourses(this, {*course_});
 }
 
 void CourseDetailsScreen::callHotline() {

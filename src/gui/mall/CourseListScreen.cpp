@@ -5,6 +5,7 @@
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
+#include "kit/Style.h"
 #include "mall/CourseDetailsScreen.h"
 #include "mall/CourseRow.h"
 
@@ -41,7 +42,7 @@ void CourseListScreen::resizeEvent(QResizeEvent*) {
     list_->setGeometry(rect());
     // The list's light blue-white over the screen's picture.
     QPixmap background = Pictures::scaled("main_00.png", size());
-    QPainter(&background).fillRect(background.rect(), QColor(251, 252, 255, 230));
+    QPainter(&background).fillRect(background.rect(), Style::courseListTint());
     list_->setBackground(background);
 }
 

@@ -2,19 +2,17 @@
 
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/SearchBar.h"
 #include "mall/CourseDetailsScreen.h"
 #include "mall/CourseListScreen.h"
 #include "mall/CourseSearch.h"
-
-#include <QPainter>
 
 namespace qlgui {
 
 CourseSearchScreen::CourseSearchScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("课程搜索"), QString(), std::nullopt, parent),
       bar_(new SearchBar(QStringLiteral("课程名称、老师或5位课程编号"), this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("CourseSearchScreen");
     backButton()->setPictures("back_market.png", "back_highlit.png");
     connect(bar_, &SearchBar::searchRequested, this, &CourseSearchScreen::search);
@@ -35,10 +33,5 @@ void CourseSearchScreen::search(const QString& typed) {
 }
 
 void CourseSearchScreen::resizeEvent(QResizeEvent*) { bar_->setGeometry(0, 0, width(), SearchBar::kHeight); }
-
-void CourseSearchScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
-}
 
 }  // namespace qlgui

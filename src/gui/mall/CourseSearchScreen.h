@@ -21,7 +21,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
-    void paintEvent(QPaintEvent*) override;
 
 private:
     SearchBar* bar_;

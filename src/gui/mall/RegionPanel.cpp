@@ -1,11 +1,11 @@
 #include "mall/RegionPanel.h"
 
 #include "database/LessonStore.h"
-#include "platform/NotificationCenter.h"
+#include "kit/Style.h"
 
 namespace qlgui {
 
-RegionPanel::RegionPanel(QWidget* parent) : CataloguePanel(QColor(230, 230, 230), {}, parent) {
+RegionPanel::RegionPanel(QWidget* parent) : CataloguePanel(Style::regionsPanel(), {}, parent) {
     setObjectName("RegionPanel");
 }
 
@@ -17,8 +17,7 @@ void RegionPanel::showCategory(const std::string& table, const std::string& cate
 }
 
 void RegionPanel::chosen(const ql::CatalogueEntry& region) {
-    ql::NotificationCenter::defaultCenter().post(
-        "Push_left_3nd", this, {{"tag", "3_nd"}, {"C_or_P_id", region.C_or_P_id}, {"CategoryId", categoryId_}});
+    emit regionChosen(categoryId_, region.C_or_P_id);
 }
 
 }  // namespace qlgui

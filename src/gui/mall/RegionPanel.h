@@ -1,7 +1,7 @@
 #pragma once
 // The second panel of the mall: the regions (or other entries) of one category, read from the
 // category's own table. Made once and refilled for each category chosen; choosing a region
-// brings the subject panel in beside it ("Push_left_3nd").
+// brings the subject panel in beside it.
 
 #include "mall/CataloguePanel.h"
 
@@ -18,6 +18,9 @@ public:
     void showCategory(const std::string& table, const std::string& categoryId);
     const std::string& table() const { return table_; }
     const std::string& categoryId() const { return categoryId_; }
+
+signals:
+    void regionChosen(const std::string& categoryId, const std::string& regionId);
 
 protected:
     void chosen(const ql::CatalogueEntry& region) override;

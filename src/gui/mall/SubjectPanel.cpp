@@ -1,11 +1,12 @@
 #include "mall/SubjectPanel.h"
 
 #include "kit/NavigationStack.h"
+#include "kit/Style.h"
 #include "mall/CourseListScreen.h"
 
 namespace qlgui {
 
-SubjectPanel::SubjectPanel(QWidget* parent) : CataloguePanel(QColor(210, 210, 210), {}, parent) {
+SubjectPanel::SubjectPanel(QWidget* parent) : CataloguePanel(Style::subjectsPanel(), {}, parent) {
     setObjectName("SubjectPanel");
     setRows({{1, "全部", "", "", "0"}, {2, "笔试", "", "", "1"}, {3, "面试", "", "", "2"}});
 }

@@ -7,14 +7,15 @@
 #include <QPushButton>
 #include <QThreadPool>
 
-#include "api/Endpoints.h"
 #include "api/ApiRequest.h"
+#include "api/Endpoints.h"
 #include "api/StoredAnswer.h"
 #include "kit/Alert.h"
 #include "kit/CentreLabel.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
+#include "kit/ShareServices.h"
 #include "kit/Style.h"
 #include "kit/WaitingView.h"
 #include "kit/WebView.h"
@@ -22,7 +23,6 @@
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
-#include "share/ShareServices.h"
 
 namespace qlgui {
 

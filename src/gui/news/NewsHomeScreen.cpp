@@ -80,7 +80,7 @@ void NewsHomeScreen::viewDidLoad() {
     if (built_) return;
     built_ = true;
 
-    // 1. The offline download and its overlay.
+    // The offline download and its overlay.
     progress_ = new StatusBarProgress(this);
     connect(progress_, &StatusBarProgress::closeRequested, this, [this] { closeButtonClicked(); });
     ql::OfflineDownload::Hooks hooks;
@@ -103,7 +103,7 @@ void NewsHomeScreen::viewDidLoad() {
     hooks.categoryListEmpty = [this] { addEmptyLabel("获取头条失败"); };
     download_ = std::make_unique<ql::OfflineDownload>(std::move(hooks));
 
-    // 2. The headline column's list.
+    // The headline column's list.
     list_ = new ListView(this);
     list_->setObjectName("newsList");
     list_->setGeometry(0, 39, Style::kScreenWidth, Style::kScreenHeight - 154);
@@ -126,14 +126,14 @@ void NewsHomeScreen::viewDidLoad() {
     pull_ = new PullToRefresh(list_, pullOptions);
     connect(pull_, &PullToRefresh::refreshRequested, this, [this] { refresh(); });
 
-    // 3. The columns.
+    // The columns.
     ql::ColumnFiles::ensure();
     names_ = toQt(ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed));
 
-    // 4. The strip, over the list.
+    // The strip, over the list.
     strip_ = new ColumnTabStrip(this);
     strip_->setGeometry(0, 0, Style::kScreenWidth, ColumnTabStrip::kHeight);
-    strip_->setShadow(QColor(211, 211, 211, 51));
+    strip_->setShadow(Style::stripShadow());
     strip_->setColumns(names_);
     strip_->selectTab(0, false);
     connect(strip_, &ColumnTabStrip::tabSelected, this, [this](int index) { chooseColumn(index); });
@@ -150,7 +150,6 @@ void NewsHomeScreen::viewDidLoad() {
     list_->show();
     strip_->show();
 
-    // 5., 6.
     openUrl_ = ql::NewsColumns::recommendParams(toStd(names_));
     load();
 }

@@ -50,7 +50,7 @@ protected:
         int x = kCaptionWidth + (width() - kCaptionWidth - total) / 2;
         p.setPen(Qt::NoPen);
         for (int i = 0; i < count_; ++i, x += dot + gap) {
-            p.setBrush(i == current_ ? QColor(Qt::white) : QColor(255, 255, 255, 110));
+            p.setBrush(i == current_ ? Style::currentPageDot() : Style::pageDot());
             p.drawEllipse(QRectF(x, (height() - dot) / 2.0, dot, dot));
         }
     }

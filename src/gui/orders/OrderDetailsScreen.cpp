@@ -5,17 +5,15 @@
 #include "kit/CentreLabel.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
-#include "mall/CourseDetailsScreen.h"
 #include "orders/PaymentFlow.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace qlgui {
 
@@ -37,6 +35,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 OrderDetailsScreen::OrderDetailsScreen(const QString& orderId, QWidget* parent)
     : NavBarScreen(QStringLiteral("订单详情"), QString(), std::nullopt, parent), orderId_(orderId) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("OrderDetailsScreen");
     setPageName(QStringLiteral("订单列表"));
     waiting_ = new WaitingView(this);
@@ -139,19 +138,13 @@ void OrderDetailsScreen::payTapped() {
 
 void OrderDetailsScreen::openCourseAt(int index) {
     if (!order_ || index < 0 || index >= static_cast<int>(order_->courses.size())) return;
-    if (auto* stack = navigationStack())
-        stack->push(new CourseDetailsScreen(q(order_->courses[static_cast<size_t>(index)].number)), true);
+    if (auto* to = navigator()) to->openCourseDetails(this, q(order_->courses[static_cast<size_t>(index)].number));
 }
 
 void OrderDetailsScreen::resizeEvent(QResizeEvent*) {
     if (!list_) return;
     list_->setGeometry(0, 0, width(), height() - AmountBar::kHeight);
     bar_->setGeometry(0, height() - AmountBar::kHeight, width(), AmountBar::kHeight);
-}
-
-void OrderDetailsScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(rect(), Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

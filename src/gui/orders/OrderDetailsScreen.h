@@ -46,7 +46,6 @@ public:
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:

@@ -5,11 +5,10 @@
 #include "kit/AmountBar.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "kit/ToggleSwitch.h"
-#include "mall/CourseDetailsScreen.h"
 #include "orders/InvoiceScreen.h"
 #include "orders/OrderSubmitScreen.h"
 #include "orders/PersonInfoScreen.h"
@@ -17,7 +16,6 @@
 #include "platform/Preferences.h"
 #include "protocol/NetworkType.h"
 
-#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -35,6 +33,7 @@ QString amount(long long value) { return QStringLiteral("￥%1").arg(value); }
 
 OrderFormScreen::OrderFormScreen(std::vector<ql::CourseDetails> courses, QWidget* parent)
     : NavBarScreen(QStringLiteral("填写订单"), QString(), std::nullopt, parent), list_(new GroupedList(this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("OrderFormScreen");
     setPageName(QStringLiteral("订单填写"));
     backButton()->setPictures(QStringLiteral("classDetails_back.png"));
@@ -193,9 +192,8 @@ void OrderFormScreen::openPersonInfo() {
 
 void OrderFormScreen::openCourseAt(int index) {
     if (index < 0 || index >= static_cast<int>(draft_.courses.size())) return;
-    if (auto* stack = navigationStack())
-        stack->push(new CourseDetailsScreen(QString::fromStdString(ql::textOf(draft_.courses[static_cast<size_t>(index)].NetclassId))),
-                    true);
+    if (auto* to = navigator())
+        to->openCourseDetails(this, QString::fromStdString(ql::textOf(draft_.courses[static_cast<size_t>(index)].NetclassId)));
 }
 
 void OrderFormScreen::choosePayment(int row) {
@@ -252,11 +250,6 @@ void OrderFormScreen::resizeEvent(QResizeEvent*) {
     if (bar_) bar_->setGeometry(0, height() - barHeight, width(), barHeight);
     // The rows that wrap their text take their heights from the width.
     if (widthChanged) reload();
-}
-
-void OrderFormScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(rect(), Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

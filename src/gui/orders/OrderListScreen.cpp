@@ -5,7 +5,6 @@
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/SegmentedControl.h"
 #include "kit/Style.h"
 #include "kit/WaitingView.h"
@@ -15,7 +14,6 @@
 #include "protocol/LoginState.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace qlgui {
 
@@ -27,6 +25,7 @@ OrderListScreen::OrderListScreen(QWidget* parent)
                                     {QStringLiteral("已支付"), {}, "button_qq_02.png", "button_order_ss_02.png"}},
                                    this)),
       list_(new GroupedList(this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("OrderListScreen");
     setPageName(QStringLiteral("订单列表"));
     switch_->setFont(Style::font(13));
@@ -188,11 +187,6 @@ void OrderListScreen::resizeEvent(QResizeEvent*) {
     switch_->setGeometry(0, 0, width(), kSwitchHeight);
     list_->setGeometry(0, kSwitchHeight, width(), height() - kSwitchHeight);
     switch_->raise();
-}
-
-void OrderListScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(rect(), Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

@@ -54,7 +54,6 @@ public:
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:

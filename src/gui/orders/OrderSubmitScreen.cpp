@@ -5,7 +5,6 @@
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "mall/StoredCourses.h"
 #include "orders/PaymentDoneScreen.h"
@@ -17,7 +16,6 @@
 #include "platform/Preferences.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace qlgui {
 
@@ -45,8 +43,9 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
       courseNumbers_(std::move(courseNumbers)),
       status_(new QLabel(this)),
       pay_(new PictureButton("paynow_h.png", {}, this)) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("OrderSubmitScreen");
-    // 1. The done button goes back to the form.
+    // The done button goes back to the form.
     setDoneButton([this] { close(); });
 
     status_->setTextFormat(Qt::PlainText);
@@ -68,13 +67,12 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
     pay_->setEnabled(false);
     connect(pay_, &QAbstractButton::clicked, this, [this] { pay(); });
 
-    // 2.
     paidObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         "QLPayPresentNDoneotification", [this](const ql::Notification& n) { paymentDone(n); });
     checkoutListener_ = ql::Checkout::shared().listen([this](const std::string& number, ql::Checkout::PaymentState) {
         if (order_ && number == order_->orderNumber) showPaymentState();
     });
-    // 3. Every opening makes a new order.
+    // Every opening makes a new order.
     request_ = ql::ApiRequest::create();
     request_->setDelegate(this);
     ql::NetworkActivity::on();
@@ -160,11 +158,6 @@ void OrderSubmitScreen::paymentDone(const ql::Notification& notification) {
 
 void OrderSubmitScreen::close() {
     if (auto* stack = navigationStack()) stack->dismiss(true);
-}
-
-void OrderSubmitScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

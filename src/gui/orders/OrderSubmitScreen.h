@@ -49,9 +49,6 @@ public:
     void getArrayOrdernum(const ql::RecordList& items) override;
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
     void refused();
     void paymentDone(const ql::Notification& notification);

@@ -1,13 +1,11 @@
 #include "orders/PaymentDoneScreen.h"
 
 #include "kit/NavigationStack.h"
+#include "kit/Navigator.h"
 #include "kit/PictureButton.h"
-#include "kit/Pictures.h"
 #include "kit/Style.h"
-#include "platform/NotificationCenter.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace qlgui {
 
@@ -36,10 +34,11 @@ PictureButton* button(QWidget* parent, const QString& title, int y) {
 PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QString& number, const QString& amount,
                                      QWidget* parent)
     : NavBarScreen(QStringLiteral("支付完成"), std::nullopt, std::nullopt, parent), orderParams_(orderParams) {
+    setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("PaymentDoneScreen");
     setDoneButton([this] { close(); });
 
-    label(this, QStringLiteral("支付成功"), 40, 22, true, QColor(0x2e, 0x9d, 0x3a))->setAlignment(Qt::AlignCenter);
+    label(this, QStringLiteral("支付成功"), 40, 22, true, Style::success())->setAlignment(Qt::AlignCenter);
     label(this, QStringLiteral("订单号："), 110, 15, false, Style::darkGrey());
     number_ = label(this, number, 110, 15, true, Qt::black);
     number_->setGeometry(100, 110, 200, 29);
@@ -55,15 +54,12 @@ PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QStri
 QString PaymentDoneScreen::numberText() const { return number_->text(); }
 QString PaymentDoneScreen::amountText() const { return amount_->text(); }
 
-void PaymentDoneScreen::openMyCourses() { ql::NotificationCenter::defaultCenter().post("QLPayNDoneotification", this); }
+void PaymentDoneScreen::openMyCourses() {
+    if (auto* to = navigator()) to->open(this, Navigator::Place::MyCourses);
+}
 
 void PaymentDoneScreen::close() {
     if (auto* stack = navigationStack()) stack->dismiss(true);
-}
-
-void PaymentDoneScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, Pictures::scaled("main_00.png", size()));
 }
 
 }  // namespace qlgui

@@ -26,9 +26,6 @@ public:
     // "继续购物" and the done button.
     void close();
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
     std::string orderParams_;
     QLabel* number_;

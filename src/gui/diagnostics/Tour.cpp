@@ -1,4 +1,4 @@
-#include "app/Tour.h"
+#include "diagnostics/Tour.h"
 
 #include "account/AboutScreen.h"
 #include "account/Account.h"
@@ -16,10 +16,12 @@
 #include "courses/PackageScreen.h"
 #include "courses/VideoIds.h"
 #include "database/LessonStore.h"
+#include "diagnostics/ScratchHome.h"
 #include "download/DownloadManagerScreen.h"
 #include "download/DownloadQueue.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
+#include "kit/AuthorisationScreen.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/ImageLoader.h"
 #include "kit/ListView.h"
@@ -38,6 +40,7 @@
 #include "mall/CourseListScreen.h"
 #include "mall/CourseSearchScreen.h"
 #include "mall/FavouritesScreen.h"
+#include "mall/MallPanels.h"
 #include "mall/MallScreen.h"
 #include "mall/RegionPanel.h"
 #include "mall/StoredCourses.h"
@@ -54,15 +57,12 @@
 #include "orders/WebPageScreen.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
-#include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
-#include "share/AuthorisationScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -218,15 +218,15 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
 bool mallTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
     bool ok = true;
     main.showMall();
-    auto* categories = qobject_cast<MallScreen*>(main.mallPanels()->panels().value(0));
+    auto* categories = main.mallPanels()->categories();
     if (!categories || categories->rows().size() < 2) return false;
     categories->chooseRow(1);  // 省考 · 北京
-    main.regionPanel()->chooseRow(0);
+    main.mallPanels()->regionPanel()->chooseRow(0);
     ok &= save(window, dir, "MallScreen");
 
     categories->chooseRow(0);  // 国考 · 全国 · 全部
-    main.regionPanel()->chooseRow(0);
-    main.subjectPanel()->chooseRow(0);
+    main.mallPanels()->regionPanel()->chooseRow(0);
+    main.mallPanels()->subjectPanel()->chooseRow(0);
     auto* list = qobject_cast<CourseListScreen*>(stack.topScreen());
     settleUntil([&] { return list && !list->courses().empty() && ImageLoader::pendingCount() == 0; });
     ok &= save(window, dir, "CourseListScreen");
@@ -431,7 +431,7 @@ bool ordersTour(QWidget& window, MainFrame& main, NavigationStack& stack, const 
         return false;
     }
     bool ok = true;
-    main.orderCourses(courses);
+    stack.navigator()->orderCourses(&main, courses);
     auto* form = qobject_cast<OrderFormScreen*>(stack.topScreen());
     settleUntil([&] { return form && form->submitBar() && form->draft().account; }, 10000);
     if (!form || !form->submitBar()) return false;
@@ -496,11 +496,11 @@ int run(const QString& path) {
     }
     // The tour logs in and out as it goes: it runs in a scratch home of its own so that the
     // user's login, downloads and settings stay as they were.
-    QTemporaryDir home;
-    ql::AppConfig config = ql::AppConfig::current();
-    config.dataDir = home.path().toStdString();
-    ql::AppConfig::setCurrent(config);
-    ql::paths::prepare();
+    ScratchHome home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "qinglan: cannot make a scratch data folder for the tour\n");
+        return 1;
+    }
     Animations::setEnabled(false);
     UrlOpener::setHandler([](const QString&) {});  // nothing leaves the tour
     PhoneWindow window;

@@ -1,4 +1,4 @@
-#include "share/ShareServices.h"
+#include "kit/ShareServices.h"
 
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"

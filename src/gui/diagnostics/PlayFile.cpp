@@ -1,4 +1,4 @@
-#include "app/PlayFile.h"
+#include "diagnostics/PlayFile.h"
 
 #include "courses/LessonPlayer.h"
 #include "kit/MoviePlayer.h"

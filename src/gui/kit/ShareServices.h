@@ -18,9 +18,9 @@
 // nothing.
 
 #include "kit/ArticleShare.h"
+#include "kit/AuthorisationScreen.h"
 #include "share/MicroblogClient.h"
 #include "share/QqClient.h"
-#include "share/AuthorisationScreen.h"
 
 #include <QObject>
 #include <QPointer>

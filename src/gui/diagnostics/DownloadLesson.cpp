@@ -1,6 +1,7 @@
-#include "app/DownloadLesson.h"
+#include "diagnostics/DownloadLesson.h"
 
 #include "database/LessonStore.h"
+#include "diagnostics/ScratchHome.h"
 #include "download/DownloadManagerScreen.h"
 #include "download/DownloadQueue.h"
 #include "kit/NavigationStack.h"
@@ -26,17 +27,11 @@ double threadCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Queues the lesson afresh for the logged-in user: whatever was queued of it before goes first.
-std::shared_ptr<ql::DownloadRow> queueAfresh(const Lesson& lesson, const std::string& user) {
+// Queues the lesson for `user` as downloading.
+std::shared_ptr<ql::DownloadRow> queueLesson(const Lesson& lesson, const std::string& user) {
     ql::LessonStore store;
-    for (const auto& old : store.downloadsOfVideo(lesson.uid, lesson.vid)) {
-        if (old.userId != user) continue;
-        auto row = ql::DownloadQueue::makeRow(old);
-        if (!row || ql::DownloadQueue::shared().deleteDownload(*row) == ql::DownloadQueue::Deletion::Failed) return nullptr;
-    }
     if (!store.addDownload(lesson.uid, lesson.vid, user, ql::DownloadRow::kDownloading, lesson.vid, "0")) return nullptr;
-    const auto stored = store.downloadsOfVideo(lesson.uid, lesson.vid);
-    for (const auto& record : stored)
+    for (const auto& record : store.downloadsOfVideo(lesson.uid, lesson.vid))
         if (record.userId == user) return ql::DownloadQueue::makeRow(record);
     return nullptr;
 }
@@ -44,16 +39,19 @@ std::shared_ptr<ql::DownloadRow> queueAfresh(const Lesson& lesson, const std::st
 }  // namespace
 
 int run(const std::vector<Lesson>& lessons) {
-    auto& prefs = ql::Preferences::standard();
-    const bool guest = !prefs.contains("userid") || prefs.stringForKey("True_userid").empty();
-    if (guest) {
-        prefs.setObject("userid", "local");
-        prefs.setObject("True_userid", "0");
+    // Every run downloads afresh, in a data folder of its own, as a logged-in user of its own.
+    ScratchHome home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "qinglan: cannot make a scratch data folder for the downloads\n");
+        return 1;
     }
+    auto& prefs = ql::Preferences::standard();
+    prefs.setObject("userid", "local");
+    prefs.setObject("True_userid", "0");
     const std::string user = prefs.stringForKey("True_userid");
     auto& queue = ql::DownloadQueue::shared();
     for (const auto& lesson : lessons) {
-        auto row = queueAfresh(lesson, user);
+        auto row = queueLesson(lesson, user);
         if (!row) {
             std::fprintf(stderr, "qinglan: cannot queue %s/%s\n", lesson.uid.c_str(), lesson.vid.c_str());
             return 1;
@@ -112,10 +110,6 @@ int run(const std::vector<Lesson>& lessons) {
     watch.start(100);
     QApplication::exec();
     queue.pauseAllAndDrop();
-    if (guest) {
-        prefs.removeObject("userid");
-        prefs.removeObject("True_userid");
-    }
     return status;
 }
 

@@ -1,4 +1,4 @@
-#include "share/AuthorisationScreen.h"
+#include "kit/AuthorisationScreen.h"
 
 #include "kit/NavigationStack.h"
 #include "kit/WebPageView.h"

@@ -1,4 +1,4 @@
-#include "app/OpenCourseDetails.h"
+#include "diagnostics/OpenCourseDetails.h"
 
 #include "api/Endpoints.h"
 #include "app/App.h"

@@ -5,8 +5,8 @@
 // took on stdout; on stderr, the main thread's processor time during them and the peak resident
 // memory. For the download benchmark, and to check a lesson's file end to end.
 //
-// The lessons are queued for the logged-in user; with nobody logged in, for the local user "0"
-// for this run only. A lesson queued before is deleted (row and files) and downloaded afresh.
+// The run keeps to a scratch data folder of its own (removed at the end), so every lesson is
+// downloaded afresh and the user's downloads, login and settings are never touched.
 
 #include <string>
 #include <vector>
