@@ -5,7 +5,7 @@
 #include "database/LessonStore.h"
 #include "TestSupport.h"
 #include "account/Account.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/SandboxPaths.h"
@@ -27,7 +27,7 @@ protected:
         Preferences::standard().setObject("myCart", nlohmann::json::array({"10001"}));
     }
     void TearDown() override {
-        DownloadQueue::shared().pauseAllAndDrop();
+        LessonDownloads::shared().dropAll();
         MainQueue::setMain(nullptr);
         LocalDatabase::closeSharedDatabase();
         Preferences::standard().open({});
@@ -58,14 +58,14 @@ TEST_F(AccountFlow, LoginOutcomes) {
     EXPECT_FALSE(prefs.contains("myCart"));  // the reset takes the cart too
 
     // A queued download of the user comes back with the login.
-    LessonStore().addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", "1", "开班导学", "10001");
+    LessonStore().addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", DownloadStatus::Paused, "开班导学", "10001");
     auto ok = login("kaoshi2026", "qinglan123");
     EXPECT_EQ(ok.result, Account::LoginResult::LoggedIn);
     EXPECT_FALSE(ok.alert);
     EXPECT_EQ(prefs.stringForKey("userid"), "kaoshi2026");
     EXPECT_EQ(prefs.stringForKey("username"), "qinglan123");
     EXPECT_EQ(*prefs.objectForKey("True_userid"), "20261");  // text, whatever the service sent
-    EXPECT_EQ(DownloadQueue::shared().rows().size(), 1u);
+    EXPECT_EQ(LessonDownloads::shared().rows().size(), 1u);
     PlayRecord played;
     played.currentPlayID = 10001;
     played.currentTime = 12;
@@ -74,7 +74,7 @@ TEST_F(AccountFlow, LoginOutcomes) {
     Account::logout();
     EXPECT_FALSE(prefs.contains("userid"));
     EXPECT_FALSE(prefs.contains("True_userid"));
-    EXPECT_TRUE(DownloadQueue::shared().rows().empty());
+    EXPECT_TRUE(LessonDownloads::shared().rows().empty());
     EXPECT_TRUE(LessonPlayRecords::shared().records().empty());
     EXPECT_FALSE(LessonPlayRecords::shared().recordOfLesson(10001));
 

@@ -42,8 +42,8 @@ Write writeAt(int round, int k) {
 
 bool perform(LessonStore& dao, const Write& w) {
     switch (w.kind) {
-    case Write::Add: return dao.addDownload("uid", w.vid, "5", "0", "第" + w.vid + "讲", "10001");
-    case Write::Update: return dao.updateDownloadRow("uid", w.vid, "5", "1", w.size, "99.00");
+    case Write::Add: return dao.addDownload("uid", w.vid, "5", DownloadStatus::Downloading, "第" + w.vid + "讲", "10001");
+    case Write::Update: return dao.updateDownloadRow("uid", w.vid, "5", DownloadStatus::Paused, w.size, "99.00");
     case Write::Delete: return dao.deleteDownload("uid", w.vid, "5");
     }
     return false;

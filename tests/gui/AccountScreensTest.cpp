@@ -17,7 +17,7 @@
 #include "database/LessonPlayRecords.h"
 #include "database/LessonStore.h"
 #include "download/DownloadManagerScreen.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         PicturePicker::setPicker({});
         UrlOpener::setHandler({});
-        ql::DownloadQueue::shared().pauseAllAndDrop();
+        ql::LessonDownloads::shared().dropAll();
         CoursesAppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
@@ -249,10 +249,10 @@ TEST_F(AccountScreensTest, SettingsRowsCacheClearingAndTheWifiSwitch) {
 TEST_F(AccountScreensTest, LoggingOutPausesDownloadsKeepsTheirFilesAndForgetsThePlays) {
     logInDemoAccount();
     qltest::controlPost(service.config().hosts.main, "/control/faults", {{"host", "video"}, {"slowBytesPerSec", 256 * 1024}});
-    ql::LessonStore().addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", "0", "开班导学", "10001");
+    ql::LessonStore().addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "20261", ql::DownloadStatus::Downloading, "开班导学", "10001");
     ql::Account::restoreDownloads();
-    ASSERT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
-    auto row = ql::DownloadQueue::shared().rows().front();
+    ASSERT_EQ(ql::LessonDownloads::shared().rows().size(), 1u);
+    auto row = ql::LessonDownloads::shared().rows().front();
     row->start();
     const fs::path partial = ql::paths::caches() / "20261" / "temp" / "DLTESTVIDEO00001.mp4";
     ASSERT_TRUE(runUntil([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }, 10000));
@@ -264,7 +264,8 @@ TEST_F(AccountScreensTest, LoggingOutPausesDownloadsKeepsTheirFilesAndForgetsThe
     settings->list()->tapRow(0, 1);
     EXPECT_EQ(answerAlert(1), "|您确定要注销当前的账号吗?");
     EXPECT_TRUE(dynamic_cast<LoginScreen*>(front()));
-    EXPECT_EQ(row->state(), ql::DownloadRow::kPaused);
+    EXPECT_FALSE(row->download().isRunning());
+    EXPECT_TRUE(ql::LessonDownloads::shared().rows().empty());
     ASSERT_TRUE(fs::exists(partial)) << "the file stays";
     const auto size = fs::file_size(partial);
     settle(600);

@@ -10,7 +10,7 @@
 #include "database/LessonStore.h"
 #include "download/DownloadListModel.h"
 #include "download/DownloadManagerScreen.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -48,10 +48,10 @@ protected:
         auto& prefs = ql::Preferences::standard();
         prefs.setObject("userid", "kaoshi2026");
         prefs.setObject("True_userid", kUser);
-        ql::DownloadQueue::shared().setRows({});
+        ql::LessonDownloads::shared().dropAll();
     }
     void TearDown() override {
-        ql::DownloadQueue::shared().pauseAllAndDrop();
+        ql::LessonDownloads::shared().dropAll();
         CoursesAppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
@@ -67,14 +67,12 @@ protected:
                             {{"host", "video"}, {"slowBytesPerSec", bytesPerSec}});
     }
     // A stored download of the user, queued as its row (not started).
-    std::shared_ptr<ql::DownloadRow> queue(const char* uid, const char* vid, const char* status, const char* title,
+    std::shared_ptr<ql::DownloadRow> queue(const char* uid, const char* vid, ql::DownloadStatus status, const char* title,
                                            const char* current = "0", const char* total = "0") {
         ql::LessonStore store;
         store.addDownload(uid, vid, kUser, status, title, "10001");
         store.updateDownloadRow(uid, vid, kUser, status, current, total);
-        auto row = ql::DownloadQueue::makeRow(stored(uid, vid));
-        ql::DownloadQueue::shared().append(row);
-        return row;
+        return ql::LessonDownloads::shared().adopt(stored(uid, vid));
     }
     ql::DownloadRecord stored(const char* uid, const char* vid) {
         return ql::LessonStore().downloadsOfVideo(uid, vid).at(0);
@@ -113,9 +111,9 @@ protected:
 
 TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButton) {
     slowVideo(400 * 1024);
-    auto waiting = queue(kSmallUid, kSmallVid, "0", "开班导学：国考笔试全景与学习方法");
-    auto paused = queue("UIDPAUSED0000001", "VIDPAUSED0000001", "1", "言语理解：逻辑填空的语境分析", "0.50", "2.00");
-    auto done = queue("UIDFINISHED00001", "VIDFINISHED00001", "2", "申论：大作文立意与谋篇", "3.20", "3.20");
+    auto waiting = queue(kSmallUid, kSmallVid, ql::DownloadStatus::Downloading, "开班导学：国考笔试全景与学习方法");
+    auto paused = queue("UIDPAUSED0000001", "VIDPAUSED0000001", ql::DownloadStatus::Paused, "言语理解：逻辑填空的语境分析", "0.50", "2.00");
+    auto done = queue("UIDFINISHED00001", "VIDFINISHED00001", ql::DownloadStatus::Finished, "申论：大作文立意与谋篇", "3.20", "3.20");
     write(finished("VIDFINISHED00001"), "the lesson");
     EXPECT_FALSE(waiting->download().isRunning());
 
@@ -151,15 +149,15 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     // The state buttons: pause, start again, play.
     runUntil([&] { return waiting->currentSize() > 0; }, 10000);
     tapButton(screen, 0);
-    EXPECT_EQ(waiting->state(), "1");
+    EXPECT_EQ(waiting->state(), ql::DownloadStatus::Paused);
     EXPECT_FALSE(waiting->download().isRunning());
-    EXPECT_EQ(stored(kSmallUid, kSmallVid).status, "1");
+    EXPECT_EQ(stored(kSmallUid, kSmallVid).status, ql::DownloadStatus::Paused);
     tapButton(screen, 0);
-    EXPECT_EQ(waiting->state(), "0");
+    EXPECT_EQ(waiting->state(), ql::DownloadStatus::Downloading);
     EXPECT_TRUE(waiting->download().isRunning());
     tapButton(screen, 1);
-    EXPECT_EQ(paused->state(), "0");
-    EXPECT_EQ(stored("UIDPAUSED0000001", "VIDPAUSED0000001").status, "0");
+    EXPECT_EQ(paused->state(), ql::DownloadStatus::Downloading);
+    EXPECT_EQ(stored("UIDPAUSED0000001", "VIDPAUSED0000001").status, ql::DownloadStatus::Downloading);
     tapButton(screen, 2);
     EXPECT_EQ(playedAndClosed(), QUrl::fromLocalFile(QString::fromStdString(finished("VIDFINISHED00001").string())));
 
@@ -168,11 +166,7 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     EXPECT_FALSE(window->findChild<LessonPlayer*>());
     tapRow(screen, 2);
     EXPECT_TRUE(playedAndClosed().isLocalFile());
-    // Not when the user's stored row no longer says finished, nor without the file.
-    ql::LessonStore().updateDownloadRow("UIDFINISHED00001", "VIDFINISHED00001", kUser, "1", "3.20", "3.20");
-    tapRow(screen, 2);
-    EXPECT_FALSE(window->findChild<LessonPlayer*>());
-    ql::LessonStore().updateDownloadRow("UIDFINISHED00001", "VIDFINISHED00001", kUser, "2", "3.20", "3.20");
+    // Not without the file.
     fs::remove(finished("VIDFINISHED00001"));
     tapRow(screen, 2);
     tapButton(screen, 2);
@@ -188,10 +182,10 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
 }
 
 TEST_F(DownloadManagerTest, DeletingRemovesRowFilesAndStoredRowOrSaysItFailed) {
-    queue("UIDNOTHING000001", "VIDNOTHING000001", "1", "还没下载的一讲");
-    queue("UIDPARTIAL000001", "VIDPARTIAL000001", "1", "下了一半的一讲", "1.00", "2.00");
+    queue("UIDNOTHING000001", "VIDNOTHING000001", ql::DownloadStatus::Paused, "还没下载的一讲");
+    queue("UIDPARTIAL000001", "VIDPARTIAL000001", ql::DownloadStatus::Paused, "下了一半的一讲", "1.00", "2.00");
     write(partial("VIDPARTIAL000001"), "half");
-    queue("UIDSTUCK00000001", "VIDSTUCK00000001", "2", "删不掉的一讲", "2.00", "2.00");
+    queue("UIDSTUCK00000001", "VIDSTUCK00000001", ql::DownloadStatus::Finished, "删不掉的一讲", "2.00", "2.00");
     write(finished("VIDSTUCK00000001") / "inside", "x");  // a folder where the file should be
     auto* screen = open();
     auto& list = *screen->listView();
@@ -214,7 +208,7 @@ TEST_F(DownloadManagerTest, DeletingRemovesRowFilesAndStoredRowOrSaysItFailed) {
     list.rowActionButton()->click();
     EXPECT_TRUE(runUntil([&] { return notice() == "删除失败，请稍后重试"; }));
     EXPECT_EQ(screen->model()->rowCount(), 2) << "the row stays while its file does";
-    EXPECT_EQ(ql::DownloadQueue::shared().rows().size(), 2u);
+    EXPECT_EQ(ql::LessonDownloads::shared().rows().size(), 2u);
     EXPECT_EQ(ql::LessonStore().downloadsOfVideo("UIDSTUCK00000001", "VIDSTUCK00000001").size(), 1u);
 
     list.revealRowAction(0);
@@ -227,7 +221,7 @@ TEST_F(DownloadManagerTest, DeletingRemovesRowFilesAndStoredRowOrSaysItFailed) {
     list.revealRowAction(0);
     list.rowActionButton()->click();
     EXPECT_EQ(screen->model()->rowCount(), 0);
-    EXPECT_TRUE(ql::DownloadQueue::shared().rows().empty());
+    EXPECT_TRUE(ql::LessonDownloads::shared().rows().empty());
     EXPECT_TRUE(screen->emptyLabel()->isVisible());
     EXPECT_EQ(screen->emptyLabel()->text(), "您当前的下载列表为空");
     EXPECT_FALSE(screen->spaceBar()->isVisible());
@@ -237,7 +231,7 @@ TEST_F(DownloadManagerTest, DeletingRemovesRowFilesAndStoredRowOrSaysItFailed) {
 
 TEST_F(DownloadManagerTest, DownloadGoesOnWhileTheManagerIsClosedAndReopened) {
     slowVideo(512 * 1024);
-    auto row = queue(kSmallUid, kSmallVid, "0", "开班导学：国考笔试全景与学习方法");
+    auto row = queue(kSmallUid, kSmallVid, ql::DownloadStatus::Downloading, "开班导学：国考笔试全景与学习方法");
     QPointer<DownloadManagerScreen> first = open();
     ASSERT_TRUE(runUntil([&] { return row->currentSize() > 0.05f; }, 10000));
     stack()->pop(false);
@@ -250,7 +244,7 @@ TEST_F(DownloadManagerTest, DownloadGoesOnWhileTheManagerIsClosedAndReopened) {
 
     auto* second = open();
     EXPECT_TRUE(row->onChanged);
-    ASSERT_TRUE(runUntil([&] { return row->state() == "2"; }, 20000));
+    ASSERT_TRUE(runUntil([&] { return row->state() == ql::DownloadStatus::Finished; }, 20000));
     EXPECT_EQ(row->look().statusText, "已完成");
     EXPECT_EQ(second->model()->rowCount(), 1);
 
@@ -264,7 +258,7 @@ TEST_F(DownloadManagerTest, DownloadGoesOnWhileTheManagerIsClosedAndReopened) {
 }
 
 TEST_F(DownloadManagerTest, WifiAndSpaceAlertsShowWithoutTheManager) {
-    auto row = queue(kLargeUid, kLargeVid, "0", "全真模考讲评（高清完整版）");
+    auto row = queue(kLargeUid, kLargeVid, ql::DownloadStatus::Downloading, "全真模考讲评（高清完整版）");
     slowVideo(4 * 1024 * 1024);
     useNetwork("3g");  // the app turned WiFi only on at its start
     row->start();
@@ -272,7 +266,7 @@ TEST_F(DownloadManagerTest, WifiAndSpaceAlertsShowWithoutTheManager) {
     auto* alert = Alert::visible(window.get());
     EXPECT_EQ(alert->message(), "当前没有WIFI网络!使用3G下载请更改设置");
     EXPECT_EQ(alert->buttons(), QStringList{"好"});
-    EXPECT_EQ(row->state(), "1");
+    EXPECT_EQ(row->state(), ql::DownloadStatus::Paused);
     EXPECT_FALSE(row->download().isRunning());
     alert->press(0);
 
@@ -281,14 +275,14 @@ TEST_F(DownloadManagerTest, WifiAndSpaceAlertsShowWithoutTheManager) {
     row->startButtonPressed();
     ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 10000));
     EXPECT_EQ(Alert::visible(window.get())->message(), "当前剩余空间不足10M，请删除部分视频后下载");
-    EXPECT_EQ(row->state(), "1");
+    EXPECT_EQ(row->state(), ql::DownloadStatus::Paused);
 }
 
 TEST_F(DownloadManagerTest, FinishedDownloadPlaysFromItsFileWithTheServiceStopped) {
-    auto row = queue(kSmallUid, kSmallVid, "0", "开班导学：国考笔试全景与学习方法");
+    auto row = queue(kSmallUid, kSmallVid, ql::DownloadStatus::Downloading, "开班导学：国考笔试全景与学习方法");
     auto* screen = open();
-    ASSERT_TRUE(runUntil([&] { return row->state() == "2"; }, 20000));
-    EXPECT_EQ(stored(kSmallUid, kSmallVid).status, "2");
+    ASSERT_TRUE(runUntil([&] { return row->state() == ql::DownloadStatus::Finished; }, 20000));
+    EXPECT_EQ(stored(kSmallUid, kSmallVid).status, ql::DownloadStatus::Finished);
     service.stop();
     tapRow(screen, 0);
     EXPECT_EQ(playedAndClosed(), QUrl::fromLocalFile(QString::fromStdString(finished(kSmallVid).string())));

@@ -5,7 +5,7 @@
 #include "CoursesAppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
-#include "courses/CourseDownloads.h"
+#include "courses/LessonVideo.h"
 #include "courses/LessonListScreen.h"
 #include "courses/LessonPlayback.h"
 #include "courses/LessonPlayer.h"
@@ -15,7 +15,7 @@
 #include "courses/PackageScreen.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonStore.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -36,7 +36,7 @@ using qltest::runUntil;
 
 namespace {
 
-using State = ql::CourseDownloads::State;
+using State = ql::LessonDownloads::State;
 
 class MyCoursesTest : public qltest::CoursesAppTest {
 protected:
@@ -45,8 +45,7 @@ protected:
         logInDemoAccount();
     }
     void TearDown() override {
-        for (const auto& row : ql::DownloadQueue::shared().rows()) row->pause();
-        ql::DownloadQueue::shared().setRows({});
+        ql::LessonDownloads::shared().dropAll();
         ql::CourseStudyRecords::shared().removeAll();
         CoursesAppTest::TearDown();
     }
@@ -209,15 +208,15 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     screen->addToDownloads(row);
     EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
     EXPECT_NE(screen->lessons()[row].download, State::None);
-    ASSERT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
-    EXPECT_EQ(ql::DownloadQueue::shared().rows()[0]->record().classid, "10001");
+    ASSERT_EQ(ql::LessonDownloads::shared().rows().size(), 1u);
+    EXPECT_EQ(ql::LessonDownloads::shared().rows()[0]->record().classid, "10001");
     // The swipe action does the same, and knows the lesson is queued.
     screen->listView()->revealRowAction(row);
     ASSERT_NE(screen->listView()->rowActionButton(), nullptr);
     EXPECT_EQ(screen->listView()->rowActionButton()->text(), QStringLiteral("加入下载"));
     screen->listView()->rowActionButton()->click();
     EXPECT_EQ(takeNotice(), QStringLiteral("已在下载列表中"));
-    EXPECT_EQ(ql::DownloadQueue::shared().rows().size(), 1u);
+    EXPECT_EQ(ql::LessonDownloads::shared().rows().size(), 1u);
 
     // Download mode: the title says so and a tap queues instead of playing.
     screen->setDownloadMode(true);
@@ -234,7 +233,7 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     const size_t stored = ql::LessonStore().userDownloads().size();
     ql::CourseLesson junk = screen->lessons()[0].lesson;
     junk.fileurl = "http://v.qinglanwx.cn/player/flashplayer?file=lesson.mp4";
-    EXPECT_EQ(ql::CourseDownloads::add(junk, 10001), ql::CourseDownloads::AddResult::NoVideo);
+    EXPECT_FALSE(ql::videoIdsOfLesson(junk)) << "so it cannot be queued";
     ql::Preferences::standard().setObject("True_userid", "20261/../x");
     screen->addToDownloads(rowOf(screen, 1000108));
     EXPECT_EQ(takeNotice(), QStringLiteral("当前账号不能下载课程，请重新登录后再试"));
@@ -248,7 +247,7 @@ TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
     screen->addToDownloads(row);
     ASSERT_TRUE(downloaded(screen, row));
     const auto file = ql::paths::caches() / "20261";
-    const auto ids = ql::CourseDownloads::idsOf(screen->lessons()[row].lesson);
+    const auto ids = ql::videoIdsOfLesson(screen->lessons()[row].lesson);
     ASSERT_TRUE(ids);
 
     // No network, WiFi only: the copy plays all the same, with no request and no alert.
@@ -267,17 +266,17 @@ TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
 
     // Another user of the device does not see this copy; the file gone, the user is asked.
     ql::Preferences::standard().setObject("True_userid", "20262");
-    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::None);
+    EXPECT_EQ(ql::LessonDownloads::shared().state(*ids), State::None);
     ql::Preferences::standard().setObject("True_userid", "20261");
     std::filesystem::remove(file / (ids->vid + ".mp4"));
-    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::Missing);
+    EXPECT_EQ(ql::LessonDownloads::shared().state(*ids), State::Missing);
     screen->openLessonAt(row);
     Alert* ask = Alert::visible(window.get());
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->buttons(), (QStringList{QStringLiteral("在线观看"), QStringLiteral("重新下载")}));
     ask->press(1);
     EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
-    EXPECT_EQ(ql::CourseDownloads::stateOf(screen->lessons()[row].lesson), State::Queued);
+    EXPECT_EQ(ql::LessonDownloads::shared().state(*ids), State::Downloading);
 }
 
 TEST_F(MyCoursesTest, ContinueStudyingGoesOnFromTheLessonStudiedLast) {

@@ -4,7 +4,7 @@
 #include "api/Records.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonPlayRecords.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
@@ -104,17 +104,11 @@ Account::RegistrationOutcome Account::applyRegistrationAnswer(std::string_view b
     }
 }
 
-void Account::restoreDownloads() {
-    auto& queue = DownloadQueue::shared();
-    queue.rebuild();
-    queue.init();
-}
+void Account::restoreDownloads() { LessonDownloads::shared().restore(); }
 
 void Account::logout() {
-    auto& queue = DownloadQueue::shared();
-    for (const auto& row : queue.rows()) row->pause();
+    LessonDownloads::shared().dropAll();
     LoginState::reset();
-    queue.setRows({});
     // What was played belongs to the user who leaves; the lesson files stay on disk.
     LessonPlayRecords::shared().removeAll();
     CourseStudyRecords::shared().removeAll();

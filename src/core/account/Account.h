@@ -51,9 +51,9 @@ public:
     // The alert of a login screen opened without any network.
     static AccountAlert noNetworkAlert() { return {"请检查网络是否正常,没有找到可用的网络。", "OK"}; }
 
-    // Rebuilds the shared download queue for the logged-in user and starts what was downloading.
+    // Reads the logged-in user's downloads and starts what was downloading.
     static void restoreDownloads();
-    // Pauses every download, resets the login state, empties the download queue and forgets both
+    // Stops every download, resets the login state, drops the downloads' rows and forgets both
     // play-record lists; the lesson files stay.
     static void logout();
 

@@ -31,8 +31,25 @@ std::vector<Row> readAll(Statement& stmt, Read read) {
 
 std::string text(const Statement& stmt, int column) { return stmt.getString(column).value_or(std::string()); }
 
+// The status column's texts. A text of no known status reads as paused: a row is never started
+// by a value nobody wrote.
+const char* statusText(DownloadStatus status) {
+    switch (status) {
+    case DownloadStatus::Downloading: return "0";
+    case DownloadStatus::Paused: return "1";
+    case DownloadStatus::Finished: return "2";
+    }
+    return "1";
+}
+
+DownloadStatus statusOf(const std::string& text) {
+    if (text == "0") return DownloadStatus::Downloading;
+    if (text == "2") return DownloadStatus::Finished;
+    return DownloadStatus::Paused;
+}
+
 DownloadRecord readDownload(const Statement& s) {
-    return {text(s, 0), text(s, 1), text(s, 2), text(s, 3), text(s, 4), text(s, 5), text(s, 6), text(s, 7)};
+    return {text(s, 0), text(s, 1), text(s, 2), text(s, 3), statusOf(text(s, 4)), text(s, 5), text(s, 6), text(s, 7)};
 }
 
 CatalogueEntry readCategory(const Statement& s) {
@@ -110,25 +127,25 @@ std::vector<DownloadRecord> LessonStore::downloadsOfVideo(const std::string& uid
 }
 
 bool LessonStore::addDownload(const std::string& uid, const std::string& vid, const std::string& userid,
-                                 const std::string& status, const std::string& title, const std::string& classid) {
+                              DownloadStatus status, const std::string& title, const std::string& classid) {
     auto stmt = prepare("INSERT INTO QLVideoDownload  VALUES  (?,?,?,?,?,0,0,?)");
     stmt.bindString(userid, 1);
     stmt.bindString(vid, 2);
     stmt.bindString(uid, 3);
     stmt.bindString(title, 4);
-    stmt.bindString(status, 5);
+    stmt.bindString(statusText(status), 5);
     stmt.bindString(classid, 6);
     return run(stmt);
 }
 
 bool LessonStore::updateDownloadRow(const std::string& /*uid*/, const std::string& vid, const std::string& userid,
-                                    const std::string& status, const std::string& currentsize,
+                                    DownloadStatus status, const std::string& currentsize,
                                     const std::string& filetotalsize) {
     // The values are bound, never pasted into the text: a quote in an id must not rewrite other rows.
     auto byVideo = prepare("update  QLVideoDownload set userid=?,  status =? ,  currentsize =?,  filetotalsize =? "
                            "where   vid=?");
     byVideo.bindString(userid, 1);
-    byVideo.bindString(status, 2);
+    byVideo.bindString(statusText(status), 2);
     byVideo.bindString(currentsize, 3);
     byVideo.bindString(filetotalsize, 4);
     byVideo.bindString(vid, 5);
@@ -137,7 +154,7 @@ bool LessonStore::updateDownloadRow(const std::string& /*uid*/, const std::strin
     // of a user for a video), which would lose this user's progress: write the user's own row.
     auto own = prepare("update  QLVideoDownload set  status =? ,  currentsize =?,  filetotalsize =? "
                        "where   vid=? and userid=?");
-    own.bindString(status, 1);
+    own.bindString(statusText(status), 1);
     own.bindString(currentsize, 2);
     own.bindString(filetotalsize, 3);
     own.bindString(vid, 4);

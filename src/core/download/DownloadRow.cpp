@@ -2,7 +2,6 @@
 
 #include "database/LessonStore.h"
 #include "platform/DiskSpace.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "protocol/NetworkType.h"
 
@@ -28,41 +27,34 @@ std::function<void(const DownloadAlert&)>& appAlert() {
 
 }  // namespace
 
-DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, std::string state, const std::string& origin)
-    : download_(std::move(engine)), state_(std::move(state)) {
+DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord record)
+    : download_(std::move(engine)), record_(std::move(record)) {
     download_->setObserver(this);
     freeSpace = [folder = download_->partialFolder()]() -> std::optional<std::uint64_t> {
         auto space = DiskSpace::of(folder);
         return space ? std::optional<std::uint64_t>(space->freeBytes) : std::nullopt;
     };
-    if (state_ == kDownloading && origin != "fromsettings") download_->startLoad();
     checkConditions();
 }
 
 std::filesystem::path DownloadRow::finishedFile() const { return download_->finishedPath(); }
 
-void DownloadRow::start() { download_->startLoad(); }
-
-void DownloadRow::pause() {
-    download_->pauseLoad();
-    state_ = kPaused;
-    checkConditions();
+void DownloadRow::start() {
+    if (record_.status == DownloadStatus::Downloading) download_->startLoad();
 }
 
+void DownloadRow::pause() { download_->pauseLoad(); }
+
 void DownloadRow::startButtonPressed() {
-    state_ = kDownloading;
-    checkConditions();
-    download_->startLoad();
     double total = download_->fileTotalSize();
-    write(kDownloading, total * currentSize_, total);
+    write(DownloadStatus::Downloading, total * currentSize_, total);
+    download_->startLoad();
 }
 
 void DownloadRow::pauseButtonPressed() {
     download_->pauseLoad();
-    state_ = kPaused;
-    checkConditions();
     double total = download_->fileTotalSize();
-    write(kPaused, total * currentSize_, total);
+    write(DownloadStatus::Paused, total * currentSize_, total);
 }
 
 void DownloadRow::playButtonPressed() {
@@ -75,17 +67,14 @@ void DownloadRow::progressChanged(float x) {
     const double total = download_->fileTotalSize();
     if (Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON" && networkType() != "wifi") {
         download_->pauseLoad();
-        state_ = kPaused;
-        checkConditions();
-        write(kPaused, total * currentSize_, total);
+        write(DownloadStatus::Paused, total * currentSize_, total);
         alert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
         return;
     }
     auto free = freeSpace ? freeSpace() : std::nullopt;
     if (free && *free / 1048576 <= 9) {
         download_->pauseLoad();
-        state_ = kPaused;
-        checkConditions();
+        setStatus(DownloadStatus::Paused);
         alert({"", "当前剩余空间不足10M，请删除部分视频后下载", "好", 10001});
         return;
     }
@@ -93,8 +82,7 @@ void DownloadRow::progressChanged(float x) {
     if (x <= 0) return;
     const int p = static_cast<int>(x * 100);
     if (p % 2 == 0) {
-        state_ = kDownloading;
-        checkConditions();
+        setStatus(DownloadStatus::Downloading);
         look_.progressText = percent(p);
         look_.lengthText = format("%.2f/%.2fMB", total * x, total);
         look_.progress = x;
@@ -105,7 +93,7 @@ void DownloadRow::progressChanged(float x) {
     const int checkpoint = p / 30;
     if (p % 30 == 0 || checkpoint > lastWrittenCheckpoint_) {
         lastWrittenCheckpoint_ = checkpoint;
-        write(kDownloading, total * x, total);
+        write(DownloadStatus::Downloading, total * x, total);
     }
 }
 
@@ -121,11 +109,8 @@ const std::string& DownloadRow::networkType() {
 }
 
 void DownloadRow::downloadFinished(LessonDownload&) {
-    state_ = kFinished;
-    checkConditions();
     double total = download_->fileTotalSize();
-    write(kFinished, total, total);
-    NotificationCenter::defaultCenter().post("QLDownloadNotification", this);
+    write(DownloadStatus::Finished, total, total);
 }
 
 void DownloadRow::downloadFailed(LessonDownload&) {
@@ -155,18 +140,27 @@ void DownloadRow::checkConditions() {
         look_.startShown = look_.startEnabled = start;
         look_.statusText = text;
     };
-    if (state_ == kDownloading) show(false, true, false, "下载中");
-    else if (state_ == kPaused) show(false, false, true, "已暂停");
-    else if (state_ == kFinished) show(true, false, false, "已完成");
-    else return;
+    switch (record_.status) {
+    case DownloadStatus::Downloading: show(false, true, false, "下载中"); break;
+    case DownloadStatus::Paused: show(false, false, true, "已暂停"); break;
+    case DownloadStatus::Finished: show(true, false, false, "已完成"); break;
+    }
     changed();
 }
 
-void DownloadRow::write(const std::string& status, double currentMB, double totalMB) {
-    LessonStore dao;
-    dao.updateDownloadRow(record_.uid, record_.vid,
-                           Preferences::standard().stringForKey("True_userid"), status,
-                           format("%.2f", currentMB), format("%.2f", totalMB));
+void DownloadRow::setStatus(DownloadStatus status) {
+    const bool changedStatus = record_.status != status;
+    record_.status = status;
+    checkConditions();
+    if (changedStatus && onStatusChanged) onStatusChanged();
+}
+
+void DownloadRow::write(DownloadStatus status, double currentMB, double totalMB) {
+    record_.currentsize = format("%.2f", currentMB);
+    record_.filetotalsize = format("%.2f", totalMB);
+    LessonStore().updateDownloadRow(record_.uid, record_.vid, Preferences::standard().stringForKey("True_userid"),
+                                    status, record_.currentsize, record_.filetotalsize);
+    setStatus(status);
 }
 
 void DownloadRow::changed() {

@@ -1,8 +1,9 @@
 #pragma once
-// One queued lesson: its download engine, its stored record, and the rules that run while it
-// downloads (WiFi only, free space, progress written to the database at 0/30/60/90 %). What the
-// row shows is plain state that a widget draws; alerts and "play this file" are events the GUI
-// presents.
+// The controller of one queued lesson: its download engine, its stored record, and the rules that
+// run while it downloads (WiFi only, free space, progress written to the database at 0/30/60/90 %).
+// Its status is the one the lesson has: every change is written to the database at once, and
+// LessonDownloads (which owns the rows) hears of it. What the row shows is plain state that a
+// widget draws; alerts and "play this file" are events the GUI presents.
 
 #include "database/DownloadRecord.h"
 #include "download/LessonDownload.h"
@@ -36,22 +37,20 @@ struct DownloadAlert {
 
 class DownloadRow : public LessonDownload::Observer {
 public:
-    static inline const std::string kDownloading = "0";
-    static inline const std::string kPaused = "1";
-    static inline const std::string kFinished = "2";
+    // Becomes the engine's delegate; the row starts in the record's status and does not start
+    // by itself.
+    DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord record);
 
-    // Becomes the engine's delegate. A row in state "0" starts at once unless it comes
-    // "fromsettings" (every caller's origin: rows are started by the queue, not by themselves).
-    DownloadRow(std::unique_ptr<LessonDownload> engine, std::string state, const std::string& origin);
-
-    void setRecord(DownloadRecord record) { record_ = std::move(record); }
     const DownloadRecord& record() const { return record_; }
-    const std::string& state() const { return state_; }
+    DownloadStatus state() const { return record_.status; }
     float currentSize() const { return currentSize_; }
     const DownloadRowLook& look() const { return look_; }
     LessonDownload& download() { return *download_; }
 
+    // Runs the engine of a row that is downloading (one waiting, or stopped by a failure).
     void start();
+    // Stops the engine and shows the row paused, leaving the stored status as it is: a row paused
+    // for a logout goes on at the next login.
     void pause();
     // Shows the progress stored in the record.
     void showStoredProgress();
@@ -66,6 +65,8 @@ public:
 
     // Events for whoever shows the row.
     std::function<void()> onChanged;
+    // The status changed (set by the owner of the rows).
+    std::function<void()> onStatusChanged;
     std::function<void(const DownloadAlert&)> onAlert;
     std::function<void(const std::filesystem::path&)> onPlay;
 
@@ -90,14 +91,14 @@ public:
 private:
     void checkConditions();
     void showStored(bool enablePlayAtEnd);
-    void write(const std::string& status, double currentMB, double totalMB);
+    void setStatus(DownloadStatus status);
+    void write(DownloadStatus status, double currentMB, double totalMB);
     void changed();
     void alert(const DownloadAlert& alert);
     const std::string& networkType();
 
     std::unique_ptr<LessonDownload> download_;
     DownloadRecord record_;
-    std::string state_;
     float currentSize_ = 0;
     int lastWrittenCheckpoint_ = -1;
     std::string network_;

@@ -9,7 +9,7 @@
 
 namespace qlgui {
 
-using State = ql::CourseDownloads::State;
+using State = ql::LessonDownloads::State;
 
 QString CourseLessonRow::lengthText(const ql::CourseLesson& lesson) {
     return QStringLiteral("时长：%1分钟").arg(lesson.timelength);

@@ -5,7 +5,7 @@
 // the download icon.
 
 #include "api/Records.h"
-#include "courses/CourseDownloads.h"
+#include "download/LessonDownloads.h"
 
 #include <QStyledItemDelegate>
 
@@ -14,7 +14,7 @@ namespace qlgui {
 // A row of the lesson list: the lesson and what this user has downloaded of it.
 struct CourseLessonEntry {
     ql::CourseLesson lesson;
-    ql::CourseDownloads::State download = ql::CourseDownloads::State::None;
+    ql::LessonDownloads::State download = ql::LessonDownloads::State::None;
 };
 
 class CourseLessonRow : public QStyledItemDelegate {

@@ -2,8 +2,10 @@
 
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
+#include "courses/LessonVideo.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonPlayRecords.h"
+#include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/FloatingButton.h"
 #include "kit/ListView.h"
@@ -26,9 +28,22 @@ namespace qlgui {
 
 namespace {
 
-using Downloads = ql::CourseDownloads;
+using Downloads = ql::LessonDownloads;
 
 QString titleOf(const ql::CourseLesson& lesson) { return QString::fromStdString(ql::textOf(lesson.lessionstitle)); }
+
+Downloads::State downloadStateOf(const ql::CourseLesson& lesson) {
+    const auto ids = ql::videoIdsOfLesson(lesson);
+    return ids ? Downloads::shared().state(*ids) : Downloads::State::None;
+}
+
+// Queues the lesson, afresh when `again` (its old copy goes first).
+Downloads::AddResult queueDownload(const ql::CourseLesson& lesson, int classId, bool again) {
+    const auto ids = ql::videoIdsOfLesson(lesson);
+    if (!ids) return Downloads::AddResult::NoVideo;
+    const std::string title = ql::textOf(lesson.lessionstitle), course = std::to_string(classId);
+    return again ? Downloads::shared().addAgain(*ids, title, course) : Downloads::shared().add(*ids, title, course);
+}
 
 // The lesson each course was last played at in this run, so that going on from it works even
 // when a fresh list has not loaded its page yet. (The last-studied records themselves are
@@ -101,9 +116,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     observers_.push_back(center.addObserver("QLPlayLessonNotification", [this](const ql::Notification&) {
         if (playing_) lessonPlayed();
     }));
-    observers_.push_back(center.addObserver("QLDownloadNotification", [this](const ql::Notification&) {
-        refreshDownloadStates();
-    }));
+    downloadsListener_ = Downloads::shared().listen([this] { refreshDownloadStates(); });
     loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
     loader_.start();
 }
@@ -144,7 +157,7 @@ void LessonListScreen::addPage(const ql::RecordList& records) {
     }
     std::vector<CourseLessonEntry> entries;
     for (const auto& lesson : ql::recordsOf<ql::CourseLesson>(records))
-        entries.push_back({lesson, Downloads::stateOf(lesson)});
+        entries.push_back({lesson, downloadStateOf(lesson)});
     model_->append(entries);
 }
 
@@ -168,12 +181,13 @@ void LessonListScreen::openLessonAt(int row) {
 }
 
 void LessonListScreen::play(const ql::CourseLesson& lesson) {
-    switch (Downloads::stateOf(lesson)) {
+    const auto ids = ql::videoIdsOfLesson(lesson);
+    switch (ids ? Downloads::shared().state(*ids) : Downloads::State::None) {
     case Downloads::State::Finished:
         currentPlayId_ = lesson.lessionsid;
         classLessonTitle_ = titleOf(lesson);
         lastPlayed()[classId_] = lesson;
-        playFile(QString::fromStdString(Downloads::finishedFileOf(lesson)->string()), titleOf(lesson));
+        playFile(QString::fromStdString(Downloads::shared().fileOf(*ids)->string()), titleOf(lesson));
         return;
     case Downloads::State::Missing: {
         // The copy was downloaded but its file has gone: watch online, or fetch it again.
@@ -182,7 +196,7 @@ void LessonListScreen::play(const ql::CourseLesson& lesson) {
                     {QStringLiteral("在线观看"), QStringLiteral("重新下载")}, 0, 0, [self, lesson](int index) {
                         if (!self) return;
                         if (index == 0) return self->playOnline(lesson);
-                        const auto result = Downloads::downloadAgain(lesson, self->classId_);
+                        const auto result = queueDownload(lesson, self->classId_, true);
                         self->notice(result == Downloads::AddResult::Added ? QStringLiteral("成功加入下载")
                                                                            : QStringLiteral("加入下载失败，请稍后重试"),
                                      1);
@@ -253,7 +267,7 @@ void LessonListScreen::continueStudying() {
 
 void LessonListScreen::addToDownloads(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
-    switch (Downloads::add(model_->at(row).lesson, classId_)) {
+    switch (queueDownload(model_->at(row).lesson, classId_, false)) {
     case Downloads::AddResult::Added:
         notice(QStringLiteral("成功加入下载"), 1);
         refreshDownloadStates();
@@ -268,7 +282,7 @@ void LessonListScreen::addToDownloads(int row) {
 void LessonListScreen::refreshDownloadStates() {
     for (int row = 0; row < model_->rowCount(); ++row) {
         CourseLessonEntry entry = model_->at(row);
-        const auto state = Downloads::stateOf(entry.lesson);
+        const auto state = downloadStateOf(entry.lesson);
         if (state == entry.download) continue;
         entry.download = state;
         model_->set(row, std::move(entry));

@@ -92,6 +92,7 @@ private:
     QPointer<FloatingButton> managerButton_;
     PagedListLoader loader_;
     std::vector<ql::ObserverToken> observers_;
+    ql::ObserverToken downloadsListener_;
 };
 
 }  // namespace qlgui

@@ -3,10 +3,9 @@
 #include "database/LessonStore.h"
 #include "diagnostics/ScratchHome.h"
 #include "download/DownloadManagerScreen.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
 #include <QApplication>
@@ -27,13 +26,12 @@ double threadCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Queues the lesson for `user` as downloading.
+// Queues the lesson for `user` as downloading, not started yet: the manager's opening starts it.
 std::shared_ptr<ql::DownloadRow> queueLesson(const Lesson& lesson, const std::string& user) {
-    ql::LessonStore store;
-    if (!store.addDownload(lesson.uid, lesson.vid, user, ql::DownloadRow::kDownloading, lesson.vid, "0")) return nullptr;
-    for (const auto& record : store.downloadsOfVideo(lesson.uid, lesson.vid))
-        if (record.userId == user) return ql::DownloadQueue::makeRow(record);
-    return nullptr;
+    const ql::DownloadRecord record{user, lesson.vid, lesson.uid, lesson.vid, ql::DownloadStatus::Downloading, "0", "0", "0"};
+    if (!ql::LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
+        return nullptr;
+    return ql::LessonDownloads::shared().adopt(record);
 }
 
 }  // namespace
@@ -49,14 +47,12 @@ int run(const std::vector<Lesson>& lessons) {
     prefs.setObject("userid", "local");
     prefs.setObject("True_userid", "0");
     const std::string user = prefs.stringForKey("True_userid");
-    auto& queue = ql::DownloadQueue::shared();
+    auto& downloads = ql::LessonDownloads::shared();
     for (const auto& lesson : lessons) {
-        auto row = queueLesson(lesson, user);
-        if (!row) {
+        if (!queueLesson(lesson, user)) {
             std::fprintf(stderr, "qinglan: cannot queue %s/%s\n", lesson.uid.c_str(), lesson.vid.c_str());
             return 1;
         }
-        queue.append(row);
     }
 
     PhoneWindow window;
@@ -78,8 +74,8 @@ int run(const std::vector<Lesson>& lessons) {
     int status = 1;
     auto check = [&] {
         bool done = true;
-        for (const auto& row : queue.rows()) {
-            if (row->state() == ql::DownloadRow::kFinished) continue;
+        for (const auto& row : downloads.rows()) {
+            if (row->state() == ql::DownloadStatus::Finished) continue;
             done = false;
             if (!row->download().isRunning()) {
                 const auto& error = row->download().lastError();
@@ -103,13 +99,12 @@ int run(const std::vector<Lesson>& lessons) {
         qApp->quit();
     };
     // A finished download says so at once; one that stopped is found by looking now and then.
-    auto finished = ql::NotificationCenter::defaultCenter().addObserver("QLDownloadNotification",
-                                                                        [&](const ql::Notification&) { check(); });
+    auto finished = downloads.listen(check);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, qApp, check);
     watch.start(100);
     QApplication::exec();
-    queue.pauseAllAndDrop();
+    downloads.dropAll();
     return status;
 }
 

@@ -18,7 +18,7 @@
 #include "database/LessonStore.h"
 #include "diagnostics/ScratchHome.h"
 #include "download/DownloadManagerScreen.h"
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/Animations.h"
 #include "kit/AuthorisationScreen.h"
@@ -197,7 +197,7 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     settleUntil([&] { return lessons && lessons->lessons().size() >= 2; });
     if (!lessons || lessons->lessons().size() < 2) return false;
     lessons->addToDownloads(0);
-    settleUntil([&] { return lessons->lessons()[0].download == ql::CourseDownloads::State::Finished; }, 20000);
+    settleUntil([&] { return lessons->lessons()[0].download == ql::LessonDownloads::State::Finished; }, 20000);
     lessons->openLessonAt(1);
     auto* player = qobject_cast<LessonPlayerScreen*>(stack.topScreen());
     settleUntil([&] { return player && player->player(); });
@@ -338,10 +338,10 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     auto text = list.error ? std::nullopt : ql::Envelope::open(list.response.body);
     auto lessons = nlohmann::json::parse(text.value_or("{}"), nullptr, false).value("lessonlist", nlohmann::json::array());
     // The login brought back what the account downloaded before: a finished lesson there serves.
-    auto& queue = ql::DownloadQueue::shared();
+    auto& downloads = ql::LessonDownloads::shared();
     std::shared_ptr<ql::DownloadRow> finished;
-    for (const auto& row : queue.rows())
-        if (row->state() == ql::DownloadRow::kFinished) finished = row;
+    for (const auto& row : downloads.rows())
+        if (row->state() == ql::DownloadStatus::Finished) finished = row;
     const size_t wanted = finished ? 2 : 3;
     std::vector<std::shared_ptr<ql::DownloadRow>> fresh;
     for (const auto& lesson : lessons) {
@@ -349,10 +349,10 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
         auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
         if (!ids) continue;
         const std::string title = lesson.value("lessionstitle", "");
-        if (!ql::LessonStore().addDownload(ids->uid, ids->vid, user, "0", title, "10001")) continue;
-        auto row = ql::DownloadQueue::makeRow({user, ids->vid, ids->uid, title, "0", "0", "0", "10001"});
+        const ql::DownloadRecord record{user, ids->vid, ids->uid, title, ql::DownloadStatus::Downloading, "0", "0", "10001"};
+        if (!ql::LessonStore().addDownload(record.uid, record.vid, user, record.status, title, record.classid)) continue;
+        auto row = downloads.adopt(record);
         if (!row) continue;
-        queue.append(row);
         fresh.push_back(row);
         // The last two come slowly: one is paused part of the way, the other still downloading.
         if (fresh.size() + 2 > wanted) slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 384 * 1024);
@@ -363,13 +363,13 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     }
     if (!finished) finished = fresh.front();
     auto& paused = fresh[wanted - 2];
-    queue.startQueued();
-    settleUntil([&] { return finished->state() == ql::DownloadRow::kFinished && paused->currentSize() >= 0.3f; }, 20000);
+    downloads.resumeDownloading();
+    settleUntil([&] { return finished->state() == ql::DownloadStatus::Finished && paused->currentSize() >= 0.3f; }, 20000);
     paused->pauseButtonPressed();
     stack.push(new DownloadManagerScreen(), false);
     const bool ok = save(window, dir, "DownloadManagerScreen");
     stack.pop(false);
-    queue.pauseAllAndDrop();
+    downloads.dropAll();
     resetService();
     ql::LoginState::reset();
     return ok;

@@ -10,7 +10,7 @@ DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(paren
     connect(&refresh_, &QTimer::timeout, this, &DownloadListModel::refreshNow);
 }
 
-void DownloadListModel::setRows(ql::DownloadQueue::Rows rows) {
+void DownloadListModel::setRows(ql::LessonDownloads::Rows rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();

@@ -1,12 +1,12 @@
 #pragma once
-// The rows of the download manager: the shared queue's rows as they were at the last reload,
-// held so that a row the queue drops meanwhile is still there to draw. The title is the display
+// The rows of the download manager: the downloads' rows as they were at the last reload,
+// held so that a row the owner drops meanwhile is still there to draw. The title is the display
 // text; the delegate reads the rest from the row itself.
 //
 // Progress comes many times a second while lessons download: changed rows are drawn again together,
 // at most every kRefreshMs, which is as often as the eye can tell.
 
-#include "download/DownloadQueue.h"
+#include "download/LessonDownloads.h"
 
 #include <QAbstractListModel>
 #include <QTimer>
@@ -23,8 +23,8 @@ public:
 
     explicit DownloadListModel(QObject* parent = nullptr);
 
-    void setRows(ql::DownloadQueue::Rows rows);
-    const ql::DownloadQueue::Rows& rows() const { return rows_; }
+    void setRows(ql::LessonDownloads::Rows rows);
+    const ql::LessonDownloads::Rows& rows() const { return rows_; }
     // The row at `index`, or null.
     std::shared_ptr<ql::DownloadRow> rowAt(int index) const;
     int indexOf(const ql::DownloadRow* row) const;
@@ -38,7 +38,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    ql::DownloadQueue::Rows rows_;
+    ql::LessonDownloads::Rows rows_;
     std::vector<const ql::DownloadRow*> changed_;
     QTimer refresh_;
 };

@@ -1,8 +1,8 @@
 #include "download/DownloadManagerScreen.h"
 
-#include "database/LessonStore.h"
 #include "download/DownloadListModel.h"
 #include "download/DownloadRowDelegate.h"
+#include "download/LessonDownloads.h"
 #include "kit/ListView.h"
 #include "kit/Navigator.h"
 #include "kit/OverlayNotice.h"
@@ -10,14 +10,11 @@
 #include "kit/Pictures.h"
 #include "kit/Style.h"
 #include "platform/DiskSpace.h"
-#include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/LoginState.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
-
-#include <algorithm>
 
 namespace qlgui {
 
@@ -56,8 +53,8 @@ QLabel* makeEmptyLabel(QWidget* parent) {
 }
 
 QString spaceText() {
-    const auto free = ql::DiskSpace::of(ql::DownloadQueue::userFolder().empty() ? ql::paths::caches()
-                                                                                : ql::DownloadQueue::userFolder());
+    const auto folder = ql::LessonDownloads::userFolder();
+    const auto free = ql::DiskSpace::of(folder.empty() ? ql::paths::caches() : folder);
     const auto total = ql::DiskSpace::of(ql::paths::documents());
     return QStringLiteral("剩余空间：%1   总空间：%2")
         .arg(QString::fromStdString(ql::freeSpaceText(free ? free->freeBytes : 0)),
@@ -88,8 +85,11 @@ DownloadManagerScreen::DownloadManagerScreen(QWidget* parent)
     edit_->setFixedSize(47, 31);
     connect(edit_, &QAbstractButton::clicked, this, [this] { setEditing(!list_->isEditing()); });
 
-    finishedObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
-        "QLDownloadNotification", [this](const ql::Notification&) { reload(); });
+    // Rows that come or go elsewhere (a lesson added, a logout) show at once; a row's own changes
+    // reach its line through the row.
+    downloadsListener_ = ql::LessonDownloads::shared().listen([this] {
+        if (!deleting_ && model_->rows() != ql::LessonDownloads::shared().rows()) reload();
+    });
     reload();
     startOrRefreshRows();
 }
@@ -102,7 +102,7 @@ void DownloadManagerScreen::stopShowingRows() {
 
 void DownloadManagerScreen::reload() {
     stopShowingRows();
-    const auto& rows = ql::DownloadQueue::shared().rows();
+    const auto& rows = ql::LessonDownloads::shared().rows();
     for (const auto& row : rows) {
         ql::DownloadRow* r = row.get();
         row->showIn(
@@ -116,10 +116,9 @@ void DownloadManagerScreen::reload() {
 void DownloadManagerScreen::startOrRefreshRows() {
     // Downloads that were waiting, or stopped on a failure, go on now; the others show what is
     // stored of them.
-    for (const auto& row : model_->rows()) {
-        if (row->state() == ql::DownloadRow::kDownloading) row->start();
-        else row->showStoredProgress();
-    }
+    for (const auto& row : model_->rows())
+        if (row->state() != ql::DownloadStatus::Downloading) row->showStoredProgress();
+    ql::LessonDownloads::shared().resumeDownloading();
 }
 
 void DownloadManagerScreen::updateChrome() {
@@ -152,16 +151,11 @@ void DownloadManagerScreen::tapStateButton(int index) {
 
 void DownloadManagerScreen::tapRow(int index) {
     auto row = model_->rowAt(index);
-    if (!row || list_->isEditing() || row->state() != ql::DownloadRow::kFinished) return;
-    // Only what the user's own stored row calls finished plays, and only from a file that is there.
+    if (!row || list_->isEditing()) return;
+    // Only this user's finished lesson plays, and only from a file that is there.
     const ql::DownloadRecord& record = row->record();
-    const std::string user = ql::Preferences::standard().stringForKey("True_userid");
-    const auto stored = ql::LessonStore().downloadsOfVideo(record.uid, record.vid);
-    const auto mine = std::find_if(stored.begin(), stored.end(), [&](const auto& r) { return r.userId == user; });
-    if (mine == stored.end() || mine->status != ql::DownloadRow::kFinished) return;
-    std::error_code ec;
-    const auto file = row->finishedFile();
-    if (!file.empty() && std::filesystem::exists(file, ec)) play(file, QString::fromStdString(record.title));
+    if (auto file = ql::LessonDownloads::shared().fileOf({record.uid, record.vid}))
+        play(*file, QString::fromStdString(record.title));
 }
 
 void DownloadManagerScreen::play(const std::filesystem::path& file, const QString& title) {
@@ -171,8 +165,10 @@ void DownloadManagerScreen::play(const std::filesystem::path& file, const QStrin
 void DownloadManagerScreen::deleteRow(int index) {
     auto row = model_->rowAt(index);
     if (!row) return;
-    const auto outcome = ql::DownloadQueue::shared().deleteDownload(*row);
-    if (outcome == ql::DownloadQueue::Deletion::Failed) {
+    deleting_ = true;
+    const auto outcome = ql::LessonDownloads::shared().remove(*row);
+    deleting_ = false;
+    if (outcome == ql::LessonDownloads::Deletion::Failed) {
         OverlayNotice::show(window(), QStringLiteral("删除失败，请稍后重试"), 1);
         return;
     }
@@ -181,8 +177,8 @@ void DownloadManagerScreen::deleteRow(int index) {
     model_->removeRow(row.get());
     updateChrome();
     OverlayNotice::show(window(),
-                        outcome == ql::DownloadQueue::Deletion::NothingOnDisk ? QStringLiteral("已删除～")
-                                                                              : QStringLiteral("已删除"),
+                        outcome == ql::LessonDownloads::Deletion::NothingOnDisk ? QStringLiteral("已删除～")
+                                                                                : QStringLiteral("已删除"),
                         0.5);
 }
 

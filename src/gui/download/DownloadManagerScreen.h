@@ -4,7 +4,7 @@
 // deleting downloads (swipe, or the delete controls of edit mode). Opening it starts the rows
 // that are waiting to download and shows the stored progress of the others.
 //
-// The rows belong to the shared queue and go on downloading while the screen is closed; the
+// The rows belong to LessonDownloads and go on downloading while the screen is closed; the
 // screen only shows them, and stops listening to them when it goes.
 
 #include "kit/NavBarScreen.h"
@@ -32,7 +32,7 @@ public:
     explicit DownloadManagerScreen(QWidget* parent = nullptr);
     ~DownloadManagerScreen() override;
 
-    // Reads the rows of the shared queue again.
+    // Reads the rows of the downloads again.
     void reload();
     // A tap on a row: a finished lesson plays from its file.
     void tapRow(int row);
@@ -63,7 +63,8 @@ private:
     PictureButton* edit_;
     QLabel* spaceBar_;
     QLabel* empty_;
-    ql::ObserverToken finishedObserver_;
+    ql::ObserverToken downloadsListener_;
+    bool deleting_ = false;
 };
 
 }  // namespace qlgui

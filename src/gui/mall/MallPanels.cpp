@@ -1,9 +1,6 @@
 #include "mall/MallPanels.h"
 
 #include "database/CatalogueEntry.h"
-#include "mall/MallScreen.h"
-#include "mall/RegionPanel.h"
-#include "mall/SubjectPanel.h"
 
 namespace qlgui {
 

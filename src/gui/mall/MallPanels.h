@@ -5,20 +5,15 @@
 // subject panel away until a region of it is chosen.
 
 #include "kit/StackedPanels.h"
+#include "mall/MallScreen.h"
+#include "mall/RegionPanel.h"
+#include "mall/SubjectPanel.h"
 
 #include <QPointer>
 
 #include <string>
 
-namespace ql {
-struct CatalogueEntry;
-}
-
 namespace qlgui {
-
-class MallScreen;
-class RegionPanel;
-class SubjectPanel;
 
 class MallPanels : public StackedPanels {
     Q_OBJECT

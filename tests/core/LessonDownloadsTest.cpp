@@ -1,13 +1,13 @@
-// Download rows and the shared queue: the rules a row runs while downloading, what it writes to
-// the database and shows, against the real service, engine and database.
+// Download rows and their owner: the rules a row runs while downloading, what it writes to the
+// database and shows, and what the owner answers of a lesson, against the real service, engine
+// and database.
 
 #include "database/LocalDatabase.h"
 #include "database/LessonStore.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "account/Account.h"
-#include "download/DownloadQueue.h"
-#include "platform/NotificationCenter.h"
+#include "download/LessonDownloads.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/SandboxPaths.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kLargeUid = "LARGEFILEUSER001";
 constexpr const char* kLargeVid = "LARGEFILEVIDEO01";
 
-class DownloadQueueTest : public ::testing::Test {
+class LessonDownloadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.ok());
@@ -39,7 +39,7 @@ protected:
         prefs.setObject("wifi", "ONLYWIFIISON");
     }
     void TearDown() override {
-        DownloadQueue::shared().pauseAllAndDrop();
+        LessonDownloads::shared().dropAll();
         MainQueue::setMain(nullptr);
         LocalDatabase::closeSharedDatabase();
         Preferences::standard().open({});
@@ -50,10 +50,10 @@ protected:
         config.network = type;
         AppConfig::setCurrent(config);
     }
-    // A stored download of the large lesson for the logged-in user, and its row.
-    std::shared_ptr<DownloadRow> queueLarge(const char* status = "0") {
+    // A stored download of the large lesson for the logged-in user, and its row (not started).
+    std::shared_ptr<DownloadRow> queueLarge(DownloadStatus status = DownloadStatus::Downloading) {
         dao.addDownload(kLargeUid, kLargeVid, "5301", status, "第十二讲：申论大作文", "10001");
-        return DownloadQueue::makeRow(dao.downloadsOfVideo(kLargeUid, kLargeVid).at(0));
+        return LessonDownloads::shared().adopt(dao.downloadsOfVideo(kLargeUid, kLargeVid).at(0));
     }
     DownloadRecord stored() { return dao.downloadsOfVideo(kLargeUid, kLargeVid).at(0); }
     std::filesystem::path folder() const { return paths::caches() / "5301"; }
@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DownloadQueueTest, ProgressIsShownOnEvenPercentsAndStoredAtCheckpoints) {
+TEST_F(LessonDownloadsTest, ProgressIsShownOnEvenPercentsAndStoredAtCheckpoints) {
     qltest::controlPost(service.config().hosts.main, "/control/faults",
                         {{"host", "video"}, {"slowBytesPerSec", 4 * 1024 * 1024}});
     auto row = queueLarge();
@@ -101,13 +101,13 @@ TEST_F(DownloadQueueTest, ProgressIsShownOnEvenPercentsAndStoredAtCheckpoints) {
     EXPECT_EQ(row->look().progressText, "62％");
 
     row->pauseButtonPressed();
-    EXPECT_EQ(stored().status, "1");
+    EXPECT_EQ(stored().status, DownloadStatus::Paused);
     EXPECT_EQ(row->look().statusText, "已暂停");
     EXPECT_TRUE(row->look().startShown);
     EXPECT_FALSE(row->look().pauseShown);
 }
 
-TEST_F(DownloadQueueTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
+TEST_F(LessonDownloadsTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     auto row = queueLarge();
     std::vector<DownloadAlert> alerts;
     row->onAlert = [&](const DownloadAlert& a) { alerts.push_back(a); };
@@ -117,8 +117,8 @@ TEST_F(DownloadQueueTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "当前没有WIFI网络!使用3G下载请更改设置");
     EXPECT_EQ(alerts[0].button, "好");
-    EXPECT_EQ(row->state(), "1");
-    EXPECT_EQ(stored().status, "1");
+    EXPECT_EQ(row->state(), DownloadStatus::Paused);
+    EXPECT_EQ(stored().status, DownloadStatus::Paused);
 
     Preferences::standard().setObject("wifi", "ONLYWIFIISOFF");  // 3G allowed now
     row->freeSpace = [] { return std::optional<std::uint64_t>(9ull * 1048576 + 1048575); };
@@ -127,13 +127,13 @@ TEST_F(DownloadQueueTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[1].message, "当前剩余空间不足10M，请删除部分视频后下载");
     EXPECT_EQ(alerts[1].tag, 10001);
-    EXPECT_EQ(row->state(), "1");
+    EXPECT_EQ(row->state(), DownloadStatus::Paused);
 
     row->freeSpace = [] { return std::optional<std::uint64_t>(10ull * 1048576); };
     row->startButtonPressed();
     row->progressChanged(0.2f);
     EXPECT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(row->state(), "0");
+    EXPECT_EQ(row->state(), DownloadStatus::Downloading);
 
     // With no screen showing the row, the app's alert tells the user.
     std::vector<DownloadAlert> appAlerts;
@@ -147,36 +147,39 @@ TEST_F(DownloadQueueTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     EXPECT_EQ(alerts.size(), 2u);
 }
 
-TEST_F(DownloadQueueTest, FinishedRowStoresItselfAndTellsTheApp) {
+TEST_F(LessonDownloadsTest, FinishedRowStoresItselfAndTellsTheOwnersListeners) {
     auto row = queueLarge();
-    int notified = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver("QLDownloadNotification",
-        [&](const Notification& n) { notified += n.object == row.get(); });
+    const VideoIds ids{kLargeUid, kLargeVid};
+    auto& downloads = LessonDownloads::shared();
+    std::vector<LessonDownloads::State> heard;
+    auto token = downloads.listen([&] { heard.push_back(downloads.state(ids)); });
     std::filesystem::path played;
     row->onPlay = [&](const std::filesystem::path& p) { played = p; };
+    EXPECT_EQ(downloads.state(ids), LessonDownloads::State::Downloading);
+    EXPECT_FALSE(downloads.fileOf(ids));
     row->start();
-    loop.runUntil([&] { return row->state() == "2"; }, 30s);
-    ASSERT_EQ(row->state(), "2");
-    EXPECT_EQ(notified, 1);
-    EXPECT_EQ(stored().status, "2");
+    loop.runUntil([&] { return row->state() == DownloadStatus::Finished; }, 30s);
+    ASSERT_EQ(row->state(), DownloadStatus::Finished);
+    EXPECT_EQ(heard, std::vector<LessonDownloads::State>{LessonDownloads::State::Finished});
+    EXPECT_EQ(downloads.fileOf(ids), finished());
+    EXPECT_EQ(stored().status, DownloadStatus::Finished);
     EXPECT_EQ(stored().currentsize, "150.00");
     EXPECT_TRUE(row->look().playEnabled);
     row->playButtonPressed();
     EXPECT_EQ(played, paths::caches() / "5301" / (std::string(kLargeVid) + ".mp4"));
 }
 
-TEST_F(DownloadQueueTest, RebuildInitAndLogout) {
-    auto& queue = DownloadQueue::shared();
-    dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", "1", "已暂停的一讲", "10001");
-    dao.updateDownloadRow("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", "1", "0.50", "2.00");
-    queueLarge("0");
-    dao.addDownload("OTHERUSER0000001", "OTHERVIDEO000001", "7777", "0", "别人的课", "1");
+TEST_F(LessonDownloadsTest, RestoreStartsWhatWasDownloadingAndAnswersForItsUserOnly) {
+    auto& downloads = LessonDownloads::shared();
+    dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", DownloadStatus::Paused, "已暂停的一讲", "10001");
+    dao.updateDownloadRow("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", DownloadStatus::Paused, "0.50", "2.00");
+    dao.addDownload(kLargeUid, kLargeVid, "5301", DownloadStatus::Downloading, "第十二讲：申论大作文", "10001");
+    dao.addDownload("OTHERUSER0000001", "OTHERVIDEO000001", "7777", DownloadStatus::Downloading, "别人的课", "1");
 
-    queue.rebuild();
-    ASSERT_EQ(queue.rows().size(), 2u);  // only the logged-in user's rows
-    queue.init();
-    for (const auto& row : queue.rows()) {
-        bool downloading = row->record().status == "0";
+    downloads.restore();
+    ASSERT_EQ(downloads.rows().size(), 2u);  // only the logged-in user's rows
+    for (const auto& row : downloads.rows()) {
+        const bool downloading = row->state() == DownloadStatus::Downloading;
         EXPECT_EQ(row->download().isRunning(), downloading) << row->record().title;
         if (!downloading) {
             row->showStoredProgress();
@@ -185,120 +188,140 @@ TEST_F(DownloadQueueTest, RebuildInitAndLogout) {
             EXPECT_FALSE(row->look().playEnabled);
         }
     }
+    EXPECT_EQ(downloads.state({"DLTESTUSER000001", "DLTESTVIDEO00001"}), LessonDownloads::State::Paused);
+    EXPECT_EQ(downloads.state({"OTHERUSER0000001", "OTHERVIDEO000001"}), LessonDownloads::State::None);
+    // Another user of the device sees none of these.
+    Preferences::standard().setObject("True_userid", "7777");
+    EXPECT_EQ(downloads.state({"DLTESTUSER000001", "DLTESTVIDEO00001"}), LessonDownloads::State::None);
+    Preferences::standard().setObject("True_userid", "5301");
 
-    queue.pauseAllAndDrop();
-    EXPECT_TRUE(queue.rows().empty());
+    downloads.dropAll();
+    EXPECT_TRUE(downloads.rows().empty());
 
     // Nobody logged in: no rows at all.
     Preferences::standard().removeObject("True_userid");
-    queue.rebuild();
-    EXPECT_TRUE(queue.rows().empty());
+    downloads.restore();
+    EXPECT_TRUE(downloads.rows().empty());
 
     // A user id that is no plain id names no folder: no row, so no engine working elsewhere.
     Preferences::standard().setObject("True_userid", "../../evil");
-    EXPECT_EQ(DownloadQueue::makeRow(stored()), nullptr);
+    EXPECT_EQ(downloads.adopt(stored()), nullptr);
+    EXPECT_EQ(downloads.add({"DLTESTUSER000002", "DLTESTVIDEO00002"}, "第二讲", "10001"),
+              LessonDownloads::AddResult::NoAccount);
 }
 
-TEST_F(DownloadQueueTest, DeletingTakesFilesAndStoredRowOrKeepsTheRow) {
-    auto& queue = DownloadQueue::shared();
-    using Deletion = DownloadQueue::Deletion;
+TEST_F(LessonDownloadsTest, AddingALessonLeavesPausedDownloadsPausedAndTwiceQueuesOnce) {
+    auto& downloads = LessonDownloads::shared();
+    qltest::controlPost(service.config().hosts.main, "/control/faults",
+                        {{"host", "video"}, {"slowBytesPerSec", 1024 * 1024}});
+    ASSERT_EQ(downloads.add({kLargeUid, kLargeVid}, "第十二讲：申论大作文", "10001"), LessonDownloads::AddResult::Added);
+    auto large = downloads.rows().at(0);
+    EXPECT_TRUE(large->download().isRunning()) << "an added lesson starts";
+    large->pauseButtonPressed();
+    EXPECT_EQ(downloads.state({kLargeUid, kLargeVid}), LessonDownloads::State::Paused);
+
+    ASSERT_EQ(downloads.add({"DLTESTUSER000001", "DLTESTVIDEO00001"}, "第一讲", "10001"), LessonDownloads::AddResult::Added);
+    EXPECT_FALSE(large->download().isRunning()) << "the paused one stays paused";
+    EXPECT_EQ(stored().status, DownloadStatus::Paused);
+    EXPECT_EQ(downloads.add({kLargeUid, kLargeVid}, "第十二讲：申论大作文", "10001"), LessonDownloads::AddResult::AlreadyQueued);
+    EXPECT_EQ(downloads.add({"DL/..", "x"}, "坏的", "10001"), LessonDownloads::AddResult::NoVideo);
+    EXPECT_EQ(downloads.rows().size(), 2u);
+    EXPECT_EQ(dao.userDownloads().size(), 2u);
+}
+
+TEST_F(LessonDownloadsTest, DeletingTakesFilesAndStoredRowOrKeepsTheRow) {
+    auto& downloads = LessonDownloads::shared();
+    using Deletion = LessonDownloads::Deletion;
     {
         SCOPED_TRACE("nothing downloaded yet");
         auto row = queueLarge();
-        queue.append(row);
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::NothingOnDisk);
+        EXPECT_EQ(downloads.remove(*row), Deletion::NothingOnDisk);
         EXPECT_TRUE(dao.downloadsOfVideo(kLargeUid, kLargeVid).empty());
-        EXPECT_TRUE(queue.rows().empty());
+        EXPECT_TRUE(downloads.rows().empty());
     }
     {
         SCOPED_TRACE("half downloaded, running");
         auto row = queueLarge();
-        queue.append(row);
         downloadSome(*row);
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::RemovedFiles);
+        EXPECT_EQ(downloads.remove(*row), Deletion::RemovedFiles);
         EXPECT_FALSE(row->download().isRunning());
         EXPECT_FALSE(std::filesystem::exists(partial()));
         EXPECT_TRUE(dao.downloadsOfVideo(kLargeUid, kLargeVid).empty());
-        EXPECT_TRUE(queue.rows().empty());
+        EXPECT_TRUE(downloads.rows().empty());
         loop.runUntil([] { return false; }, 300ms);
         EXPECT_FALSE(std::filesystem::exists(partial())) << "nothing writes it again";
     }
     {
         SCOPED_TRACE("finished, with a stray partial file");
-        auto row = queueLarge("2");
-        queue.append(row);
+        auto row = queueLarge(DownloadStatus::Finished);
         std::filesystem::create_directories(partial().parent_path());
         std::ofstream(finished()) << "whole";
         std::ofstream(partial()) << "stray";
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::RemovedFiles);
+        EXPECT_EQ(downloads.remove(*row), Deletion::RemovedFiles);
         EXPECT_FALSE(std::filesystem::exists(finished()));
         EXPECT_FALSE(std::filesystem::exists(partial()));
-        EXPECT_TRUE(queue.rows().empty());
+        EXPECT_TRUE(downloads.rows().empty());
     }
     {
         SCOPED_TRACE("a file that cannot be removed");
-        auto row = queueLarge("2");
-        queue.append(row);
+        auto row = queueLarge(DownloadStatus::Finished);
         std::filesystem::create_directories(finished() / "inside");
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::Failed);
-        EXPECT_EQ(queue.rows().size(), 1u);
-        EXPECT_EQ(stored().status, "2");
+        EXPECT_EQ(downloads.remove(*row), Deletion::Failed);
+        EXPECT_EQ(downloads.rows().size(), 1u);
+        EXPECT_EQ(stored().status, DownloadStatus::Finished);
         std::filesystem::remove_all(finished());
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::NothingOnDisk);
-        EXPECT_TRUE(queue.rows().empty());
+        EXPECT_EQ(downloads.remove(*row), Deletion::NothingOnDisk);
+        EXPECT_TRUE(downloads.rows().empty());
     }
     {
         SCOPED_TRACE("the database keeps the row");
         auto row = queueLarge();
-        queue.append(row);
         downloadSome(*row);
         sqlite3* db = LocalDatabase::getSharedDatabase();
         ASSERT_EQ(sqlite3_exec(db, "CREATE TEMP TRIGGER keep BEFORE DELETE ON QLVideoDownload "
                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END",
                                nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(queue.deleteDownload(*row), Deletion::Failed);
-        EXPECT_EQ(queue.rows().size(), 1u);
+        EXPECT_EQ(downloads.remove(*row), Deletion::Failed);
+        EXPECT_EQ(downloads.rows().size(), 1u);
         EXPECT_EQ(dao.downloadsOfVideo(kLargeUid, kLargeVid).size(), 1u);
         EXPECT_TRUE(row->download().isRunning()) << "the download goes on";
         sqlite3_exec(db, "DROP TRIGGER keep", nullptr, nullptr, nullptr);
         // The download had started again from nothing: whether a byte is on disk yet is a race.
-        EXPECT_NE(queue.deleteDownload(*row), Deletion::Failed);
-        EXPECT_TRUE(queue.rows().empty());
+        EXPECT_NE(downloads.remove(*row), Deletion::Failed);
+        EXPECT_TRUE(downloads.rows().empty());
     }
 }
 
-TEST_F(DownloadQueueTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
-    dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", "0", "第一讲", "10001");
-    queueLarge("0");
-    Account::restoreDownloads();
-    auto& queue = DownloadQueue::shared();
-    ASSERT_EQ(queue.rows().size(), 2u);
-    auto large = queue.rows()[1]->record().vid == kLargeVid ? queue.rows()[1] : queue.rows()[0];
+TEST_F(LessonDownloadsTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
+    dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", DownloadStatus::Downloading, "第一讲", "10001");
+    dao.addDownload(kLargeUid, kLargeVid, "5301", DownloadStatus::Downloading, "第十二讲：申论大作文", "10001");
     // The small lesson finishes at once; the large one is slowed down mid-file.
     qltest::controlPost(service.config().hosts.main, "/control/faults",
                         {{"host", "video"}, {"path", "/file/LARGEFILEUSER001/"}, {"slowBytesPerSec", 2 * 1024 * 1024}});
-    queue.startQueued();
+    Account::restoreDownloads();
+    auto& downloads = LessonDownloads::shared();
+    ASSERT_EQ(downloads.rows().size(), 2u);
+    auto large = downloads.rows()[1]->record().vid == kLargeVid ? downloads.rows()[1] : downloads.rows()[0];
     loop.runUntil([&] { return large->currentSize() > 0.01f && std::filesystem::exists(finished("DLTESTVIDEO00001")); }, 15s);
     ASSERT_GT(large->currentSize(), 0.01f);
 
     Account::logout();
-    EXPECT_TRUE(queue.rows().empty());
+    EXPECT_TRUE(downloads.rows().empty());
     EXPECT_FALSE(large->download().isRunning());
-    EXPECT_EQ(large->state(), "1");
     const auto kept = std::filesystem::file_size(partial());
     EXPECT_GT(kept, 0u);
     loop.runUntil([] { return false; }, 300ms);
     EXPECT_EQ(std::filesystem::file_size(partial()), kept) << "nothing is written after the logout";
     EXPECT_TRUE(std::filesystem::exists(finished("DLTESTVIDEO00001")));
-    EXPECT_EQ(stored().status, "0") << "it resumes at the next login";
+    EXPECT_EQ(stored().status, DownloadStatus::Downloading) << "it resumes at the next login";
 
     // Logging in again picks the download up where it stopped.
     auto& prefs = Preferences::standard();
     prefs.setObject("userid", "kaoshi2026");
     prefs.setObject("True_userid", "5301");
     Account::restoreDownloads();
-    ASSERT_EQ(queue.rows().size(), 2u);
-    auto again = queue.rows()[1]->record().vid == kLargeVid ? queue.rows()[1] : queue.rows()[0];
+    ASSERT_EQ(downloads.rows().size(), 2u);
+    auto again = downloads.rows()[1]->record().vid == kLargeVid ? downloads.rows()[1] : downloads.rows()[0];
     loop.runUntil([&] { return again->currentSize() > 0; }, 10s);
     EXPECT_GE(again->currentSize() + 0.001f, static_cast<float>(kept) / 157286400.0f);
 }

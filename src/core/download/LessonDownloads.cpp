@@ -1,0 +1,165 @@
+#include "download/LessonDownloads.h"
+
+#include "courses/PlainId.h"
+#include "database/LessonStore.h"
+#include "platform/Preferences.h"
+#include "platform/SandboxPaths.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ql {
+
+namespace {
+
+std::string accountId() { return Preferences::standard().stringForKey("True_userid"); }
+
+}  // namespace
+
+LessonDownloads& LessonDownloads::shared() {
+    static LessonDownloads shared;  // made once, thread-safely
+    return shared;
+}
+
+std::filesystem::path LessonDownloads::userFolder() {
+    const std::string user = accountId();
+    if (!isPlainId(user)) return {};
+    return paths::caches() / user;
+}
+
+std::shared_ptr<DownloadRow> LessonDownloads::makeRow(const DownloadRecord& record) {
+    auto folder = userFolder();
+    if (folder.empty()) return nullptr;  // an engine without a folder would work in the current one
+    auto engine = std::make_unique<LessonDownload>(record.uid, record.vid, std::move(folder));
+    auto row = std::make_shared<DownloadRow>(std::move(engine), record);
+    row->onStatusChanged = [this] { changed(); };
+    return row;
+}
+
+std::shared_ptr<DownloadRow> LessonDownloads::rowOf(const VideoIds& ids) const {
+    // The rows are the user's who was logged in when they were read: another user sees none.
+    if (user_ != accountId()) return nullptr;
+    auto row = std::find_if(rows_.begin(), rows_.end(),
+                            [&](const auto& r) { return r->record().uid == ids.uid && r->record().vid == ids.vid; });
+    return row == rows_.end() ? nullptr : *row;
+}
+
+LessonDownloads::State LessonDownloads::state(const VideoIds& ids) const {
+    const auto row = rowOf(ids);
+    if (!row) return State::None;
+    switch (row->state()) {
+    case DownloadStatus::Downloading: return State::Downloading;
+    case DownloadStatus::Paused: return State::Paused;
+    case DownloadStatus::Finished: break;
+    }
+    std::error_code ec;
+    return std::filesystem::is_regular_file(row->finishedFile(), ec) ? State::Finished : State::Missing;
+}
+
+std::optional<std::filesystem::path> LessonDownloads::fileOf(const VideoIds& ids) const {
+    if (state(ids) != State::Finished) return std::nullopt;
+    return rowOf(ids)->finishedFile();
+}
+
+LessonDownloads::AddResult LessonDownloads::add(const VideoIds& ids, const std::string& title,
+                                                const std::string& classId) {
+    if (!isPlainId(ids.uid) || !isPlainId(ids.vid)) return AddResult::NoVideo;
+    const std::string user = accountId();
+    if (!isPlainId(user)) return AddResult::NoAccount;
+    if (rowOf(ids)) return AddResult::AlreadyQueued;
+    const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Downloading, "0", "0", classId};
+    if (!LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
+        return AddResult::Failed;
+    if (user_ != user) rows_.clear(), user_ = user;
+    if (auto row = makeRow(record)) rows_.push_back(std::move(row));
+    changed();
+    resumeDownloading();
+    return AddResult::Added;
+}
+
+LessonDownloads::AddResult LessonDownloads::addAgain(const VideoIds& ids, const std::string& title,
+                                                     const std::string& classId) {
+    if (!isPlainId(ids.uid) || !isPlainId(ids.vid)) return AddResult::NoVideo;
+    if (!isPlainId(accountId())) return AddResult::NoAccount;
+    // What is left of the old copy goes as a deletion in the manager would take it.
+    if (auto row = rowOf(ids); row && remove(*row) == Deletion::Failed) return AddResult::Failed;
+    return add(ids, title, classId);
+}
+
+LessonDownloads::Deletion LessonDownloads::remove(DownloadRow& row) {
+    LessonDownload& engine = row.download();
+    const bool wasRunning = engine.isRunning();
+    const auto files = engine.removeFiles();
+    const DownloadRecord& record = row.record();
+    const bool unstored = files != LessonDownload::FileRemoval::Failed &&
+                          LessonStore().deleteDownload(record.uid, record.vid, accountId());
+    if (!unstored) {
+        if (wasRunning) engine.startLoad();
+        return Deletion::Failed;
+    }
+    std::erase_if(rows_, [&row](const auto& r) { return r.get() == &row; });
+    changed();
+    return files == LessonDownload::FileRemoval::Removed ? Deletion::RemovedFiles : Deletion::NothingOnDisk;
+}
+
+void LessonDownloads::resumeDownloading() {
+    for (const auto& row : rows_)
+        if (row->state() == DownloadStatus::Downloading && !row->download().isRunning()) row->start();
+}
+
+void LessonDownloads::restore() {
+    dropAll();
+    user_ = accountId();
+    if (userFolder().empty()) return;
+    for (const auto& record : LessonStore().userDownloads())
+        if (auto row = makeRow(record)) rows_.push_back(std::move(row));
+    changed();
+    resumeDownloading();
+}
+
+void LessonDownloads::dropAll() {
+    for (const auto& row : rows_) {
+        row->onStatusChanged = nullptr;
+        row->pause();
+    }
+    const bool had = !rows_.empty();
+    rows_.clear();
+    user_.clear();
+    if (had) changed();
+}
+
+std::shared_ptr<DownloadRow> LessonDownloads::adopt(const DownloadRecord& record) {
+    auto row = makeRow(record);
+    if (!row) return nullptr;
+    if (user_ != accountId()) rows_.clear(), user_ = accountId();
+    rows_.push_back(row);
+    changed();
+    return row;
+}
+
+ObserverToken LessonDownloads::listen(std::function<void()> listener) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(listener));
+    listeners_.push_back(shared);
+    return ObserverToken(shared);
+}
+
+void LessonDownloads::changed() {
+    // Listeners may come and go while being told.
+    const auto listeners = listeners_;
+    for (const auto& weak : listeners)
+        if (auto listener = weak.lock()) (*listener)();
+    std::erase_if(listeners_, [](const auto& w) { return w.expired(); });
+}
+
+std::string freeSpaceText(std::uint64_t freeBytes) {
+    if (freeBytes > 1073741824ULL) return std::to_string(freeBytes / 1073741824ULL) + " GB";
+    return std::to_string(freeBytes / 1048576ULL) + " MB";
+}
+
+std::string totalSpaceText(std::uint64_t totalBytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0.2f GB", static_cast<double>(totalBytes) / 1024 / 1024 / 1024);
+    return buf;
+}
+
+}  // namespace ql

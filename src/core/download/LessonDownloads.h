@@ -1,0 +1,104 @@
+#pragma once
+// The owner of the logged-in user's lesson downloads: one controller (DownloadRow) per queued
+// lesson, each in the status it has in memory and in the database alike. The lesson list, the
+// download manager and the player ask it what a lesson's download is and where its file is, and
+// listen to it; nobody else reads the download table or keeps a download's state.
+//
+// A lesson counts as downloaded only when this user's own row says finished and the file is
+// really there: rows another user of the device queued never make a lesson look downloaded.
+//
+//   auto& downloads = ql::LessonDownloads::shared();
+//   downloads.add(ids, title, "10001");          // queued and started
+//   downloads.state(ids);                          // Downloading, Paused, Finished, Missing, None
+//   token = downloads.listen([this] { refresh(); });
+
+#include "courses/VideoIds.h"
+#include "download/DownloadRow.h"
+#include "platform/NotificationCenter.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql {
+
+class LessonDownloads {
+public:
+    using Rows = std::vector<std::shared_ptr<DownloadRow>>;
+
+    enum class State {
+        None,         // not queued by this user
+        Downloading,  // queued to download (waiting, or bytes arriving)
+        Paused,
+        Finished,     // finished and the file is there
+        Missing,      // finished, but the file has gone
+    };
+    enum class AddResult {
+        Added,
+        AlreadyQueued,
+        NoVideo,    // the address names no video the platform can hand out
+        NoAccount,  // the account has no usable id on the video platform
+        Failed,     // the database refused the row for another reason
+    };
+    enum class Deletion {
+        Failed,         // something could not be removed: the row stays queued
+        NothingOnDisk,  // the lesson had nothing downloaded yet
+        RemovedFiles,   // its files went with it
+    };
+
+    static LessonDownloads& shared();
+
+    // The rows, in the order they were queued.
+    const Rows& rows() const { return rows_; }
+    State state(const VideoIds& ids) const;
+    // This user's finished copy, when the state is Finished.
+    std::optional<std::filesystem::path> fileOf(const VideoIds& ids) const;
+
+    // Queues the lesson (downloading, sizes 0) and starts it. Nothing is written unless the ids
+    // and the account's id are plain.
+    AddResult add(const VideoIds& ids, const std::string& title, const std::string& classId);
+    // A finished lesson whose file has gone: its row and any partial file go, and it is queued
+    // afresh.
+    AddResult addAgain(const VideoIds& ids, const std::string& title, const std::string& classId);
+    // The user deletes a queued lesson: its files (finished and partial) go, then its stored row,
+    // and only then does the row leave the list. When either step fails the row stays queued and
+    // a download that was running goes on, so the list never hides a lesson still on disk.
+    Deletion remove(DownloadRow& row);
+    // Runs every row that is downloading and not running (the manager opened, a lesson added).
+    // Rows the user paused stay paused.
+    void resumeDownloading();
+
+    // The rows of the user logged in now, from the database; those stored as downloading start.
+    void restore();
+    // Logout: every row stops and the list is dropped.
+    void dropAll();
+
+    // Calls `listener` when a row comes or goes or a row's status changes, until the token goes.
+    [[nodiscard]] ObserverToken listen(std::function<void()> listener);
+
+    // The download folder of the logged-in user, Library/Caches/<True_userid>; empty when
+    // nobody is logged in or the id is not a plain id.
+    static std::filesystem::path userFolder();
+    // Adopts a row for a record the database already holds (diagnostics and tests that queue
+    // by hand); none when nobody with a plain id is logged in.
+    std::shared_ptr<DownloadRow> adopt(const DownloadRecord& record);
+
+private:
+    LessonDownloads() = default;
+    std::shared_ptr<DownloadRow> rowOf(const VideoIds& ids) const;
+    std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record);
+    void changed();
+
+    Rows rows_;
+    std::string user_;  // whose rows these are
+    std::vector<std::weak_ptr<std::function<void()>>> listeners_;
+};
+
+// Texts of the manager's space bar: free space "%qi GB" above 1 GB, else "%qi MB"; total "%0.2f GB".
+std::string freeSpaceText(std::uint64_t freeBytes);
+std::string totalSpaceText(std::uint64_t totalBytes);
+
+}  // namespace ql
