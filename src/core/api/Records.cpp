@@ -1,9 +1,9 @@
 #include "api/Records.h"
 
+#include "platform/Clock.h"
 #include "platform/DateFormat.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 namespace ql {
@@ -32,10 +32,7 @@ long long integerOf(const nlohmann::json& v) {
 
 long long integerOf(const Text& field) { return field ? integerOf(*field) : 0; }
 
-std::string NewsItem::timestamp() const {
-    return timestampAt(std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count());
-}
+std::string NewsItem::timestamp() const { return timestampAt(Clock::now()); }
 
 std::string NewsItem::timestampAt(long long now) const {
     long long pub = integerOf(classTimeLength);

@@ -1,6 +1,7 @@
 #include "database/PaymentsInProgress.h"
 
 #include "database/LocalDatabase.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 
 #include <ctime>
@@ -29,7 +30,7 @@ bool add(const PaymentOrder& order) {
     stmt.bindString(id, 1);
     stmt.bindString(order.orderNumber, 2);
     stmt.bindString(order.amount, 3);
-    stmt.bindInt64(static_cast<std::int64_t>(std::time(nullptr)), 4);
+    stmt.bindInt64(static_cast<std::int64_t>(Clock::now()), 4);
     return stmt.step() == Statement::kDone;
 }
 
