@@ -8,6 +8,7 @@
 #include "courses/LessonPlayback.h"
 #include "database/LessonPlayRecords.h"
 #include "database/LocalDatabase.h"
+#include "platform/NetworkActivity.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
@@ -27,6 +28,7 @@ protected:
         useNetwork("wifi");
         LocalDatabase::closeSharedDatabase();
         LessonPlayRecords::shared().removeAll();
+        NetworkActivity::reset();
         Preferences::standard().setObject("username", "kaoshi2026");
         Preferences::standard().setObject("wifi", "ONLYWIFIISON");
         for (const char* name : {LessonPlayback::kBarsNotification, LessonPlayback::kPlayedNotification})
@@ -58,9 +60,11 @@ protected:
         l.fileurl = "http://v.qinglanwx.cn/player/flashplayer?vid=VID0000000000001&userid=UID0000000000001";
         return l;
     }
+    // The study reports the service recorded. A report leaves while the play finishes and keeps
+    // the activity indicator on until its answer is in; once nothing is in flight the service has
+    // recorded every report sent.
     nlohmann::json studyReports() {
-        // The report travels on its own; let it arrive before asking what the service recorded.
-        loop.runUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(loop.runUntil([] { return NetworkActivity::count() == 0; }, 10s)) << "a report never got its answer";
         return qltest::controlGet(service.config().hosts.main, "/control/records?kind=student")["records"];
     }
 
@@ -152,6 +156,7 @@ TEST_F(LessonPlaybackTest, StudyReportAfterMoreThanFourMinutes) {
         EXPECT_EQ(Preferences::standard().stringForKey("returncode"), "0");
         nowMs = c.endMinute * 60000 + 59000;
         play->finish(LessonPlayback::UserExited, 300);
+        EXPECT_EQ(NetworkActivity::count(), c.reported ? 1 : 0) << "a due report is on its way as the play ends";
         if (c.reported) ++expected;
         auto reports = studyReports();
         ASSERT_EQ(reports.size(), expected);
@@ -167,6 +172,7 @@ TEST_F(LessonPlaybackTest, StudyReportAfterMoreThanFourMinutes) {
     auto play = LessonPlayback::forCourseLesson(courseLesson(id), [&] { return nowMs; });
     nowMs = 6 * 60000;
     play->finish(LessonPlayback::UserExited, 301);
+    EXPECT_EQ(NetworkActivity::count(), 1);
     EXPECT_EQ(studyReports().size(), expected);
     EXPECT_DOUBLE_EQ(LessonPlayRecords::shared().recordOfLesson(id)->currentTime, 301);
 }

@@ -20,6 +20,7 @@
 #include "download/LessonDownloads.h"
 #include "kit/Alert.h"
 #include "kit/GroupedList.h"
+#include "kit/ImageLoader.h"
 #include "kit/NavigationStack.h"
 #include "kit/PicturePicker.h"
 #include "kit/Pictures.h"
@@ -28,7 +29,11 @@
 #include "kit/UrlOpener.h"
 #include "mall/CartScreen.h"
 #include "mall/FavouritesScreen.h"
+#include "mail/FeedbackMail.h"
+#include "mail/MailDelivery.h"
+#include "news/NewsHomeScreen.h"
 #include "orders/OrderListScreen.h"
+#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/LoginState.h"
@@ -41,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <sys/resource.h>
 
@@ -49,8 +55,6 @@ using qltest::runUntil;
 namespace fs = std::filesystem;
 
 namespace {
-
-void settle(int ms = 100) { runUntil([] { return false; }, ms); }
 
 class AccountScreensTest : public qltest::CoursesAppTest {
 protected:
@@ -66,13 +70,16 @@ protected:
         app->mainFrame()->showPersonalCentre();
         return app->mainFrame()->profile();
     }
-    // Taps a row and says which screen came to the front; the screen goes again.
+    template <typename T>
+    bool inFront() {
+        return runUntil([&] { return dynamic_cast<T*>(front()) != nullptr; });
+    }
+    // Taps a row and says whether a screen of type T came to the front; the screen goes again.
     template <typename T>
     bool opens(GroupedList* list, int section, int row) {
         list->tapRow(section, row);
-        settle();
+        const bool ok = inFront<T>();
         Screen* shown = front();
-        const bool ok = dynamic_cast<T*>(shown) != nullptr;
         if (stack()->presented()) stack()->dismiss(false);
         else if (shown != app->mainFrame() && !dynamic_cast<SettingsScreen*>(shown)) stack()->pop(false);
         qltest::flushDeletes();
@@ -83,8 +90,20 @@ protected:
     }
     SettingsScreen* openSettings() {
         app->mainFrame()->openSettings();
-        settle();
+        inFront<SettingsScreen>();
         return dynamic_cast<SettingsScreen*>(front());
+    }
+    // Waits until what the start asked for is in: the news home's lists, their pictures, the
+    // account and the version file. Nothing of the start is stored in the cache after that.
+    bool startIsIn() {
+        NewsHomeScreen* home = app->mainFrame()->newsHome();
+        auto idle = [&] {
+            return !home->recommendedNews().empty() && !home->headlineNews().empty() && !home->teaserLessons().empty() &&
+                   ql::NetworkActivity::count() == 0 && ImageLoader::pendingCount() == 0 &&
+                   !app->mainFrame()->versionChecking();
+        };
+        // Rows drawn once their lists are in ask for their pictures: idle again after that.
+        return runUntil(idle, 10000) && qltest::runPending() && runUntil(idle, 10000);
     }
     // Answers the alert on top with its button `index`; returns its message.
     QString answerAlert(int index) {
@@ -92,8 +111,8 @@ protected:
         auto* alert = Alert::visible(window.get());
         if (!alert) return {};
         const QString message = alert->title() + "|" + alert->message();
-        alert->button(index)->click();
-        settle();
+        alert->button(index)->click();  // answered at once
+        qltest::flushDeletes();
         return message;
     }
 };
@@ -115,8 +134,7 @@ TEST_F(AccountScreensTest, PersonalCentreFollowsLoginAndGatesItsEntries) {
     EXPECT_TRUE(opens<FavouritesScreen>(list, 0, 2)) << "the favourites need no login";
     EXPECT_TRUE(opens<LoginScreen>(list, 0, 3));
     header->tapped();
-    settle();
-    EXPECT_TRUE(dynamic_cast<LoginScreen*>(front())) << "a guest's tap on the header asks for a login";
+    EXPECT_TRUE(inFront<LoginScreen>()) << "a guest's tap on the header asks for a login";
 
     // Logged in on that screen: the personal centre under it is built anew as it shows again.
     logInDemoAccount();
@@ -124,8 +142,7 @@ TEST_F(AccountScreensTest, PersonalCentreFollowsLoginAndGatesItsEntries) {
     prefs.setObject("Userpoint", "860");
     prefs.setObject("UserFace", "http://" + service.config().hosts.site + "/pic/avatar-missing.png");
     stack()->dismiss(false);
-    settle();
-    EXPECT_EQ(screen->header()->firstLine(), "kaoshi2026");
+    EXPECT_TRUE(runUntil([&] { return screen->header()->firstLine() == "kaoshi2026"; })) << screen->header()->firstLine().toStdString();
     app->mainFrame()->showNews();
     screen = profile();
     EXPECT_EQ(screen->header()->firstLine(), "kaoshi2026");
@@ -140,7 +157,7 @@ TEST_F(AccountScreensTest, PersonalCentreFollowsLoginAndGatesItsEntries) {
 
 TEST_F(AccountScreensTest, PullingTheListDownMovesTheCoverAtHalfTheDistance) {
     ProfileScreen* screen = profile();
-    settle();
+    ASSERT_TRUE(qltest::runPending());  // laid out
     ProfileHeader* header = screen->header();
     auto coverOnScreen = [&] { return header->mapTo(screen, QPoint(0, 0)).y() + header->coverTop(); };
     const qreal atRest = coverOnScreen();
@@ -148,8 +165,7 @@ TEST_F(AccountScreensTest, PullingTheListDownMovesTheCoverAtHalfTheDistance) {
     // A drag past the top as the scroller reports it: the viewport moves down by the pull.
     QScrollEvent pull(QPointF(0, 0), QPointF(0, -40), QScrollEvent::ScrollUpdated);
     QCoreApplication::sendEvent(screen->list(), &pull);
-    settle(50);
-    EXPECT_EQ(screen->list()->viewport()->y(), 40);
+    EXPECT_TRUE(runUntil([&] { return screen->list()->viewport()->y() == 40; })) << screen->list()->viewport()->y();
     EXPECT_EQ(coverOnScreen(), atRest + 20);
 }
 
@@ -163,13 +179,12 @@ TEST_F(AccountScreensTest, ChosenCoverIsStoredWholeAndAFailedWriteKeepsTheOldOne
     });
     auto chooseFromAlbum = [&] {
         screen->header()->tapped();
-        settle();
+        ASSERT_TRUE(runUntil([&] { return ActionSheet::visible(window.get()) != nullptr; }));
         auto* sheet = ActionSheet::visible(window.get());
-        ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->title(), "设置封面");
         EXPECT_EQ(sheet->button(0)->text(), "从相册选择");
-        sheet->button(0)->click();
-        settle();
+        sheet->button(0)->click();  // the picker answers at once, and the picture is written then
+        qltest::flushDeletes();
     };
     chosen.fill(Qt::red);
     chooseFromAlbum();
@@ -209,7 +224,7 @@ TEST_F(AccountScreensTest, SettingsRowsCacheClearingAndTheWifiSwitch) {
     EXPECT_EQ(SettingsScreen::cacheRowText(3'145'727), "清理资讯缓存 (2Mb)");
     EXPECT_EQ(SettingsScreen::cacheRowText(3'145'728), "清理资讯缓存 (3Mb)");
     // The cache holds the start's answers; it is emptied and given one file of 3 145 727 bytes.
-    settle(300);
+    ASSERT_TRUE(startIsIn());
     ql::ResponseCache::clear();
     const fs::path cache = ql::ResponseCache::cachePathForKey("big").parent_path();
     std::ofstream(cache / "big", std::ios::binary) << std::string(3'145'727, 'x');
@@ -268,7 +283,13 @@ TEST_F(AccountScreensTest, LoggingOutPausesDownloadsKeepsTheirFilesAndForgetsThe
     EXPECT_TRUE(ql::LessonDownloads::shared().rows().empty());
     ASSERT_TRUE(fs::exists(partial)) << "the file stays";
     const auto size = fs::file_size(partial);
-    settle(600);
+    // While the slowed video host sends another answer of 128 KB, the paused one gets nothing.
+    ql::HttpRequestSpec marker;
+    marker.url = "http://" + service.config().hosts.video + "/file/DLTESTUSER000001/DLTESTVIDEO00001.mp4";
+    marker.headers = {{"Range", "bytes=0-131071"}};
+    marker.useResponseCache = false;
+    ASSERT_EQ(ql::httpLoadSync(marker).response.body.size(), 131072u);
+    ASSERT_TRUE(qltest::runPending());
     EXPECT_EQ(fs::file_size(partial), size) << "nothing more comes in";
     EXPECT_FALSE(ql::LoginState::isLoggedIn());
     EXPECT_TRUE(ql::LessonPlayRecords::shared().records().empty());
@@ -296,7 +317,7 @@ TEST_F(AccountScreensTest, FeedbackIsMailedAndAFailureKeepsTheText) {
     auto mails = [&] { return qltest::controlGet(main, "/control/records?kind=mail")["records"]; };
     SettingsScreen* settings = openSettings();
     settings->list()->tapRow(2, 1);
-    settle();
+    ASSERT_TRUE(inFront<FeedbackScreen>());
     auto* feedback = dynamic_cast<FeedbackScreen*>(front());
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->title(), "意见反馈");
@@ -336,6 +357,12 @@ TEST_F(AccountScreensTest, FeedbackIsMailedAndAFailureKeepsTheText) {
     stack()->pop(false);
     qltest::flushDeletes();
     ASSERT_TRUE(runUntil([&] { return mails().size() == 2; }, 15000));
-    settle(300);
+    // A delivery started after it ends after it: by the time its answer is handed over, the
+    // closed screen's would have been.
+    bool markerDone = false;
+    const auto relay = ql::MailSettings::current();
+    auto marker = ql::deliverMailInBackground(relay, ql::composeFeedback(relay, "第三条", "", std::time(nullptr)),
+                                              [&](const ql::MailResult&) { markerDone = true; });
+    ASSERT_TRUE(runUntil([&] { return markerDone; }, 15000));
     EXPECT_FALSE(Alert::visible(window.get()));
 }

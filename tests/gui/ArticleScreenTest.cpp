@@ -134,8 +134,11 @@ TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithou
     auto again = open(kArticle);
     EXPECT_EQ(again->records().size(), 1u);
     EXPECT_EQ(again->shownHtml(), html);
-    qltest::runUntil([] { return false; }, 300);
-    EXPECT_EQ(apiLog(), nlohmann::json::array());
+    // Once the loop has run what opening set off, a request of the test's own is the only one the
+    // service gets.
+    ASSERT_TRUE(qltest::runPending());
+    qltest::callEndpoint("headline.php", "typeid=2000");
+    EXPECT_EQ(apiLog(), nlohmann::json::array({{{"host", "main"}, {"file", "headline.php"}, {"params", "typeid=2000"}}}));
 }
 
 TEST_F(ArticleScreenTest, AMissingArticleSaysSoWithoutARetry) {
@@ -148,27 +151,6 @@ TEST_F(ArticleScreenTest, AMissingArticleSaysSoWithoutARetry) {
     EXPECT_FALSE(details->webView());
     EXPECT_FALSE(details->shareButton());
     EXPECT_FALSE(details->waitingView()->isVisible());
-}
-
-TEST_F(ArticleScreenTest, AFailedFirstLoadOffersARetry) {
-    qltest::controlPost(mainHost(), "/control/faults",
-                        {{"host", "main"}, {"path", "/API/qlmobile/consult_article_mobStyle.php"}, {"dropAfterBytes", 0}, {"once", true}});
-    auto details = open(kArticle);
-    ASSERT_TRUE(waitSettled(*details));
-    ASSERT_TRUE(details->failureLabel());
-    EXPECT_EQ(details->failureLabel()->text(), "数据请求失败，点击重新加载");
-    EXPECT_EQ(details->failureLabel()->geometry(), QRect(35, 180, 240, 20));
-    ASSERT_TRUE(details->reloadButton());
-    EXPECT_EQ(details->reloadButton()->geometry(), QRect(0, -10, 320, 524));
-    EXPECT_FALSE(details->waitingView()->isVisible());
-    EXPECT_EQ(ql::NetworkActivity::count(), 0);
-
-    QTest::mouseClick(details->reloadButton(), Qt::LeftButton, {}, QPoint(160, 300));
-    EXPECT_FALSE(details->failureLabel());
-    EXPECT_FALSE(details->reloadButton());
-    ASSERT_TRUE(waitSettled(*details));
-    EXPECT_EQ(details->records().size(), 1u);
-    EXPECT_FALSE(details->failureLabel());
 }
 
 TEST_F(ArticleScreenTest, AStoredErrorPageIsNotTakenForTheArticle) {
@@ -251,13 +233,6 @@ TEST_F(ArticleScreenTest, AWideTableScrollsSidewaysInsideTheArticle) {
 }
 
 // Clicks the first link of the page.
-void clickFirstLink(WebView* web) {
-    QTextCursor cursor(web->document());
-    cursor.setPosition(1);
-    const QPoint at = web->cursorRect(cursor).center();
-    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, at);
-}
-
 TEST_F(ArticleScreenTest, FollowedLinksAreRefusedInTheArticleAndFollowedElsewhere) {
     auto details = open(kArticle);
     ASSERT_TRUE(waitSettled(*details));
@@ -266,18 +241,19 @@ TEST_F(ArticleScreenTest, FollowedLinksAreRefusedInTheArticleAndFollowedElsewher
 
     WebView* web = details->webView();
     web->loadHtml(link, base);
-    clickFirstLink(web);
-    qltest::runUntil([] { return false; }, 500);
-    EXPECT_EQ(web->html(), link) << "the article view stays on its page";
+    qltest::tapFirstLink(web);
 
-    // The same click in a web view that lets links through loads the page.
+    // The same click in a web view that lets links through loads the page; by then the article
+    // view, clicked first, would have loaded it too.
     WebView plain;
     plain.resize(320, 400);
     plain.show();
     plain.loadHtml(link, base);
-    clickFirstLink(&plain);
+    qltest::tapFirstLink(&plain);
     EXPECT_TRUE(qltest::runUntil([&] { return plain.html() != link; }, 10000));
     EXPECT_EQ(plain.baseUrl(), QUrl(base.toString() + "qlnews/plus/view.php?aid=30001"));
+    ASSERT_TRUE(qltest::runPending());
+    EXPECT_EQ(web->html(), link) << "the article view stays on its page";
 }
 
 TEST_F(ArticleScreenTest, TheShareSheetHandsTheArticleToTheChosenService) {

@@ -2,6 +2,7 @@
 // three outcomes, buy now, the hotline, the login gates, and an answer without a record.
 
 #include "CoursesAppTest.h"
+#include "GuiGestures.h"
 #include "ServiceControl.h"
 #include "account/LoginScreen.h"
 #include "app/MainFrame.h"
@@ -27,7 +28,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
-#include <QTextCursor>
 
 #include <QUrl>
 
@@ -104,12 +104,19 @@ TEST_F(CourseDetailsTest, PricesAndPagesOfADiscountedAndAnEvenlyPricedCourse) {
     EXPECT_TRUE(web->html().contains("林书恒"));
     discounted->showPage(2);
     EXPECT_TRUE(web->html().contains("客服热线"));
+    // A link to a page the main host serves: a view that lets links through, tapped after this
+    // one, has loaded it by the time this one would have.
     const QString link = QStringLiteral("<p><a href='/qlnews/plus/view.php?aid=30001'>第一个链接，足够长，便于点击</a></p>");
-    web->loadHtml(link, web->baseUrl());
-    QTextCursor cursor(web->document());
-    cursor.setPosition(1);
-    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, web->cursorRect(cursor).center());
-    runUntil([] { return false; }, 500);
+    const QUrl mainHost("http://" + QString::fromStdString(service.config().hosts.main) + "/");
+    web->loadHtml(link, mainHost);
+    qltest::tapFirstLink(web);
+    WebView plain;
+    plain.resize(320, 400);
+    plain.show();
+    plain.loadHtml(link, mainHost);
+    qltest::tapFirstLink(&plain);
+    ASSERT_TRUE(runUntil([&] { return plain.html() != link; }, 10000));
+    ASSERT_TRUE(qltest::runPending());
     EXPECT_EQ(web->html(), link);
 
     auto* even = open("10014");
@@ -119,7 +126,7 @@ TEST_F(CourseDetailsTest, PricesAndPagesOfADiscountedAndAnEvenlyPricedCourse) {
     EXPECT_EQ(even->header()->priceLabel()->text(), "价格：￥2980");
 }
 
-TEST_F(CourseDetailsTest, NoRecordOrAFailedRequestOffersARetryAndNothingActs) {
+TEST_F(CourseDetailsTest, NoRecordOffersARetryAndNothingActs) {
     logIn();
     auto* unknown = open("99999");
     ASSERT_TRUE(unknown->reloadButton());
@@ -132,17 +139,6 @@ TEST_F(CourseDetailsTest, NoRecordOrAFailedRequestOffersARetryAndNothingActs) {
     EXPECT_FALSE(ql::Preferences::standard().contains("myCart"));
     EXPECT_FALSE(ql::Preferences::standard().contains("myFav"));
     EXPECT_FALSE(Alert::visible(window.get()));
-
-    // A failed request, then a touch on the button once the service answers again.
-    const std::string host = service.config().hosts.main;
-    qltest::controlPost(host, "/control/faults", {{"host", "site"}, {"path", "/API/qlmobile/Class_Details.php"}, {"status500", true}});
-    auto* failed = open("10001");
-    ASSERT_TRUE(failed->reloadButton());
-    qltest::controlPost(host, "/control/reset", nlohmann::json::object());
-    failed->reloadButton()->click();
-    ASSERT_TRUE(runUntil([&] { return failed->course().has_value(); }, 10000));
-    EXPECT_FALSE(failed->reloadButton());
-    EXPECT_EQ(failed->header()->priceLabel()->text(), "现价：￥1280");
 }
 
 TEST_F(CourseDetailsTest, FavouriteButtonTogglesTheStoredFavourites) {

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "GuiWait.h"
@@ -62,6 +64,13 @@ inline void flick(QWidget* on, QPoint from, QPoint to) {
     Finger finger(on, from);
     finger.moveTo(to, 6, 12);
     finger.lift(false);
+}
+
+// A tap on the text at the start of `view`'s page (where a test puts its link).
+inline void tapFirstLink(QTextEdit* view) {
+    QTextCursor cursor(view->document());
+    cursor.setPosition(1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(cursor).center());
 }
 
 }  // namespace qltest

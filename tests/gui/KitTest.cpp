@@ -264,7 +264,9 @@ TEST(QtMainQueueTest, RunsTasksFromOtherThreadsOnTheGuiThreadInOrder) {
     EXPECT_NE(&ql::MainQueue::main(), static_cast<ql::MainQueue*>(&queue)) << "the destructor took itself out";
 }
 
-TEST(PhoneWindowTest, StatusBarFollowsNetworkAndActivity) {
+TEST(PhoneWindowTest, StatusBarFollowsNetworkTimeAndActivity) {
+    const QString minuteBefore = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    QTime now;
     PhoneWindow window;
     EXPECT_EQ(window.size(), QSize(320, 568));
     PhoneStatusBar* bar = window.statusBar();
@@ -274,7 +276,15 @@ TEST(PhoneWindowTest, StatusBarFollowsNetworkAndActivity) {
     EXPECT_TRUE(qltest::runUntil([&] { return bar->networkText() == QStringLiteral("3G"); }));
     EXPECT_EQ(PhoneStatusBar::networkLabel("wifi"), QStringLiteral("WiFi"));
     EXPECT_EQ(PhoneStatusBar::networkLabel("NONET"), QStringLiteral("无网络"));
-    EXPECT_EQ(bar->timeText(), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    // The system's time unless told otherwise (the minute may have turned since the bar was made).
+    const QString minuteAfter = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    EXPECT_TRUE(bar->timeText() == minuteBefore || bar->timeText() == minuteAfter) << bar->timeText().toStdString();
+    // Hours and minutes of its time source, at once and then as the source moves on.
+    now = QTime(9, 5, 59);
+    bar->setTimeSource([&now] { return now; });
+    EXPECT_EQ(bar->timeText(), QStringLiteral("09:05"));
+    now = QTime(21, 6, 0);
+    EXPECT_TRUE(qltest::runUntil([&] { return bar->timeText() == QStringLiteral("21:06"); }));
 
     ql::NetworkActivity::reset();
     ql::NetworkActivity::on();

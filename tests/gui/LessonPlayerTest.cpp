@@ -152,8 +152,10 @@ TEST_F(LessonPlayerTest, ControlsSpeedAndKeys) {
     EXPECT_EQ(FakeMoviePlayer::last->rate, 0.75);
 }
 
-// The real player on a lesson the video host serves: the clip decodes to a picture.
+// The real player on a lesson the video host serves: the clip decodes to a picture. Only a
+// machine without any multimedia backend is excused; a clip that does not decode fails.
 TEST(LessonPlayerMedia, AServedLessonDecodesToAFrame) {
+    if (!QtMoviePlayer::backendAvailable()) GTEST_SKIP() << "this machine has no multimedia backend";
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
     QtMoviePlayer player;
@@ -163,8 +165,8 @@ TEST(LessonPlayerMedia, AServedLessonDecodesToAFrame) {
                                                  "/file/DLTESTUSER000001/DLTESTVIDEO00001.mp4")),
                      2.0);
     player.play();
-    runUntil([&] { return !player.frame().isNull() || failed; }, 20000);
-    if (failed && player.frame().isNull()) GTEST_SKIP() << "this platform has no working video backend";
+    ASSERT_TRUE(runUntil([&] { return !player.frame().isNull() || failed; }, 20000)) << "neither a frame nor an error";
+    ASSERT_FALSE(failed) << "the served clip did not play";
     ASSERT_FALSE(player.frame().isNull());
     EXPECT_GT(player.frame().width(), 0);
     EXPECT_TRUE(runUntil([&] { return player.duration() > 29.0; }, 5000)) << "the clip's 30 seconds";

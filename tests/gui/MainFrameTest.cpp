@@ -1,6 +1,7 @@
 // The app shell against qinglan-service, offscreen: start-up, the tab actions and the login gate,
 // login and registration through their screens, the version check at start, and the real program.
 
+#include "GuiWait.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "account/LoginScreen.h"
@@ -90,8 +91,10 @@ TEST_F(MainFrameTest, StartsOnTheNewsTabWithWifiOnlyOn) {
     EXPECT_EQ(main()->selectedButton(), 0);
     ASSERT_TRUE(main()->rightItem());
     EXPECT_EQ(main()->subscribedColumns().at(0), "头条");
-    // The service announces the installed version: no alert.
-    waitFor([] { return false; }, 300);
+    // The service announces the installed version: no alert once its answer is in (the check
+    // starts as the loop first runs).
+    ASSERT_TRUE(qltest::runPending());
+    ASSERT_TRUE(waitFor([&] { return !main()->versionChecking(); }));
     EXPECT_EQ(alert(), nullptr);
 }
 

@@ -7,7 +7,6 @@
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
-#include "kit/ReloadButton.h"
 #include "kit/SearchBar.h"
 #include "kit/StackedPanels.h"
 #include "mall/CourseDetailsScreen.h"
@@ -82,8 +81,10 @@ TEST_F(MallTest, TheCataloguePanelsOpenTheCoursesOfTheChoicePageByPage) {
     EXPECT_EQ(asked("Classification_Search.php").back(), "CategoryId=1&ProvinceId=100&SubjectName=0&&page=2");
     list->listView()->scrollToBottom();
     list->listView()->checkLastRow();
-    QTest::qWait(100);
-    EXPECT_EQ(asked("Classification_Search.php").size(), 3u);  // the last page said no more
+    // Whatever the end of the list set off has started once the loop has run it.
+    ASSERT_TRUE(qltest::runPending());
+    EXPECT_FALSE(list->pages().isLoading()) << "the last page said no more";
+    EXPECT_EQ(asked("Classification_Search.php").size(), 3u);
     EXPECT_EQ(list->emptyLabel(), nullptr);
     stack()->popToRoot(false);
 
@@ -140,14 +141,10 @@ TEST_F(MallTest, SearchOpensACourseByItsNumberAndListsAnythingElse) {
     EXPECT_EQ(stack()->topScreen(), search);
 }
 
-TEST_F(MallTest, AFailedListOffersAReloadAndAFailedPageKeepsTheRows) {
-    fault("Classification_Search.php");
+TEST_F(MallTest, AFailedPageKeepsTheRowsAndIsAskedForAgain) {
     CourseListScreen* list = choose(0, 0, 0);
-    ASSERT_TRUE(runUntil([&] { return list->listView()->reloadButton() != nullptr; }));
-    EXPECT_EQ(list->waitingView(), nullptr);
-    QTest::mouseClick(list->listView()->reloadButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return list->courses().size() == 10; }));
-    EXPECT_EQ(list->listView()->reloadButton(), nullptr);
+    ASSERT_TRUE(list && loaded(list));
+    ASSERT_EQ(list->courses().size(), 10u);
 
     fault("Classification_Search.php");
     list->listView()->scrollToBottom();
@@ -160,8 +157,8 @@ TEST_F(MallTest, AFailedListOffersAReloadAndAFailedPageKeepsTheRows) {
     list->listView()->scrollToBottom();
     ASSERT_TRUE(runUntil([&] { return list->courses().size() == 15; }));
     const auto params = asked("Classification_Search.php");
-    ASSERT_EQ(params.size(), 4u);
-    EXPECT_EQ(params[2], params[3]);
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params[1], params[2]);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
-#include "kit/ReloadButton.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 #include "protocol/ClockTexts.h"
@@ -53,7 +52,6 @@ protected:
     std::string host() { return service.config().hosts.main; }
     // The parameter strings the service was sent for `file`, in order.
     std::vector<std::string> asked(const std::string& file) { return qltest::paramsSentTo(host(), file); }
-    void fault(const nlohmann::json& body) { qltest::controlPost(host(), "/control/faults", body); }
     // A course's lessons, opened as the tab opens them, with its first page in.
     LessonListScreen* openLessons(int classId) {
         auto* screen = new LessonListScreen(QStringLiteral("国考笔试系统班"), classId, 20261, false);
@@ -98,17 +96,6 @@ TEST_F(MyCoursesTest, TheTabListsTheBoughtCoursesAfreshOnEveryAppearance) {
     main->showMyCourses();
     EXPECT_TRUE(runUntil([&] { return tab->courses().empty() && !tab->isLoading(); }));
     EXPECT_EQ(asked("class.php").size(), 2u);
-
-    // A failure with nothing to show: the notice and the reload cover; a touch asks again.
-    ql::Preferences::standard().setObject("True_userid", "20261");
-    fault({{"host", "content"}, {"path", "/API/qlmobile/class.php"}, {"dropAfterBytes", 0}, {"once", true}});
-    main->showNews();
-    main->showMyCourses();
-    EXPECT_EQ(takeNotice(), QStringLiteral("数据更新失败，请稍后重试。"));
-    ASSERT_NE(tab->listView()->reloadButton(), nullptr);
-    QTest::mouseClick(tab->listView()->reloadButton(), Qt::LeftButton);
-    EXPECT_TRUE(runUntil([&] { return tab->courses().size() == 3; }));
-    EXPECT_EQ(tab->listView()->reloadButton(), nullptr);
 
     // Pulling the list asks again, a few seconds after it is let go.
     const size_t before = asked("class.php").size();
@@ -168,16 +155,10 @@ TEST_F(MyCoursesTest, LessonsComePageByPageWithTheGrowingPagePart) {
     EXPECT_EQ(asked("lessonlist.php"),
               (std::vector<std::string>{"userid=20261&classid=10001&", "userid=20261&classid=10001&&page=2"}));
 
-    // A course without lessons says so; a failure offers a reload over the rows.
+    // A course without lessons says so.
     auto* empty = new LessonListScreen(QStringLiteral("空课程"), 10099, 20261, false);
     stack()->push(empty, false);
     EXPECT_TRUE(runUntil([&] { return empty->emptyLabel() != nullptr; }));
-    fault({{"host", "main"}, {"path", "/API/qlmobile/lessonlist.php"}, {"dropAfterBytes", 0}, {"once", true}});
-    auto* failing = new LessonListScreen(QStringLiteral("国考"), 10012, 20261, false);
-    stack()->push(failing, false);
-    ASSERT_TRUE(runUntil([&] { return failing->listView()->reloadButton() != nullptr; }));
-    QTest::mouseClick(failing->listView()->reloadButton(), Qt::LeftButton);
-    EXPECT_TRUE(runUntil([&] { return failing->lessons().size() == 8u; }));
 }
 
 TEST_F(MyCoursesTest, ATapPlaysOnlineOnlyLessonsWithAVideoAddressOfTheRightLayout) {

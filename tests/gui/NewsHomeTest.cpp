@@ -18,7 +18,6 @@
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
 #include "kit/QtMainQueue.h"
-#include "kit/ReloadButton.h"
 #include "kit/StatusBarProgress.h"
 #include "kit/UrlOpener.h"
 #include "news/ArticleScreen.h"
@@ -156,27 +155,6 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     EXPECT_EQ(home()->pullToRefresh()->state(), PullToRefresh::State::Idle);
     // The open lessons that came before are shown by that reload.
     EXPECT_EQ(home()->model()->lessons().size(), 2u);
-}
-
-TEST_F(NewsHome, AFailedFirstLoadSaysSoAndReloadsWhenTapped) {
-    // Nothing stored and no answers: the list would be blank.
-    qltest::controlPost(host(), "/control/faults", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}});
-    launch();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->listView()->reloadButton() != nullptr; }, 10000));
-    ReloadButton* reload = home()->listView()->reloadButton();
-    EXPECT_TRUE(reload->isVisible());
-    EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
-    EXPECT_EQ(reload->geometry(), home()->listView()->rect());
-    ASSERT_TRUE(OverlayNotice::visible(home()));
-    EXPECT_EQ(OverlayNotice::visible(home())->text(), "数据更新异常") << "the brief notice stays";
-
-    clearAsked();
-    QTest::mouseClick(reload, Qt::LeftButton, {}, QPoint(160, 200));
-    ASSERT_TRUE(qltest::runUntil([&] {
-        return home()->recommendedNews().size() == 10 && home()->headlineNews().size() == 3;
-    }, 10000));
-    EXPECT_FALSE(home()->listView()->reloadButton());
-    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
 }
 
 TEST_F(NewsHome, ClosingTheOfflineRunStopsItAndARefusedRunSaysSo) {

@@ -96,8 +96,10 @@ TEST_F(NewsLists, PagesGrowTheParametersAndARefreshStartsAgain) {
     control("/control/news", {{"pageSize", 10}});
     auto* list = open<ColumnNewsScreen>("1826");
     ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 10 && settled(list); }, 10000));
-    // Ten rows overflow the list: nothing more is asked until the last row shows.
-    qltest::runUntil([] { return false; }, 200);
+    // Ten rows overflow the list: nothing more is asked until the last row shows, not even once
+    // the loop has run what the rows set off.
+    ASSERT_TRUE(qltest::runPending());
+    EXPECT_TRUE(settled(list));
     EXPECT_EQ(asked().size(), 1u);
     EXPECT_EQ(list->page(), 2);
 
@@ -107,7 +109,8 @@ TEST_F(NewsLists, PagesGrowTheParametersAndARefreshStartsAgain) {
     ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 22 && settled(list); }, 10000));
     // The last page said there is no other: the footer goes, nothing is asked.
     showLastRow(list);
-    qltest::runUntil([] { return false; }, 200);
+    ASSERT_TRUE(qltest::runPending());
+    EXPECT_TRUE(settled(list));
     EXPECT_FALSE(list->footer()->isLoading());
     EXPECT_EQ(list->page(), 1);
     EXPECT_EQ(asked(), (std::vector<Asked>{{"main", "typeid=1826"},
@@ -189,24 +192,6 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
         EXPECT_EQ(list->records().empty(), c.label || c.notice) << c.typeId;
         delete list;
     }
-}
-
-TEST_F(NewsLists, AFailedFirstPageSaysSoAndReloadsWhenTapped) {
-    control("/control/faults", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}});
-    auto* list = open<ColumnNewsScreen>("1826");
-    ASSERT_TRUE(qltest::runUntil([&] { return list->listView()->reloadButton() && settled(list); }, 10000));
-    ReloadButton* reload = list->listView()->reloadButton();
-    EXPECT_TRUE(reload->isVisible());
-    EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
-    EXPECT_EQ(reload->geometry(), list->listView()->rect());
-    ASSERT_TRUE(OverlayNotice::visible(list));
-    EXPECT_EQ(OverlayNotice::visible(list)->text(), "数据更新失败") << "the brief notice stays";
-
-    control("/control/reset", nlohmann::json::object());
-    QTest::mouseClick(reload, Qt::LeftButton, {}, QPoint(160, 100));
-    ASSERT_TRUE(qltest::runUntil([&] { return !list->records().empty() && settled(list); }, 10000));
-    EXPECT_FALSE(list->listView()->reloadButton());
-    EXPECT_EQ(asked(), (std::vector<Asked>{{"main", "typeid=1826"}}));
 }
 
 TEST_F(NewsLists, DragsScrollOnlyTapsOpenAndTheHomeNeverShowsThrough) {

@@ -195,8 +195,8 @@ TEST_F(OrderFormTest, WithoutAccountDataTheOrderNeedsThePersonScreen) {
     app->navigator()->orderCourses(app->mainFrame(), {course("10001", "1280")});
     auto* form = qobject_cast<OrderFormScreen*>(stack()->topScreen());
     ASSERT_TRUE(form);
-    ASSERT_TRUE(runUntil([&] { return form->submitBar() != nullptr; }, 10000));
-    runUntil([] { return false; }, 300);  // the account answer, empty
+    ASSERT_TRUE(runUntil([&] { return form->submitBar() != nullptr && !form->accountLoading(); }, 10000));
+    EXPECT_FALSE(form->draft().account) << "the account answer, empty";
     EXPECT_EQ(rowText(form, 0, 1), "请填写您的个人信息");
     EXPECT_EQ(submit(form), "请完善个人信息|个人信息不能为空");
 }
@@ -222,7 +222,9 @@ TEST_F(OrderFormTest, ALateCampaignAnswerReachesNoFormThatLeft) {
     stack()->pop(false);
     qltest::flushDeletes();
     ASSERT_FALSE(form);
-    runUntil([] { return false; }, 1500);
+    // Asked for after it and held back as long, a second campaign answer comes after the first.
+    qltest::askStraight(ql::Endpoints::discountUrl());
+    ASSERT_TRUE(qltest::runPending());
     EXPECT_FALSE(Alert::visible(window.get()));
     EXPECT_EQ(stack()->topScreen(), stack()->rootScreen());
 }
@@ -243,10 +245,13 @@ TEST_F(OrderFormTest, TheLastRowScrollsIntoViewAboveTheSubmitBar) {
     const int lastSection = static_cast<int>(list->sections().size()) - 1;
     QWidget* invoice = list->rowWidget(lastSection, 0);  // 发票信息 with its switch
     ASSERT_TRUE(invoice);
-    runUntil([&] {
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        return false;
-    }, 300);
+    // Scrolled to the end, again as long as laying the rows out moves the end.
+    auto* bar = list->verticalScrollBar();
+    ASSERT_TRUE(runUntil([&] {
+        const int end = bar->maximum();
+        bar->setValue(end);
+        return qltest::runPending() && bar->maximum() == end && bar->value() == end;
+    }));
     const QRect row(invoice->mapTo(form, QPoint(0, 0)), invoice->size());
     EXPECT_LE(row.bottom(), form->submitBar()->geometry().top()) << "the row ends under the bar";
     EXPECT_TRUE(form->rect().contains(row));

@@ -142,8 +142,8 @@ TEST_F(StackedPanelsTest, AnimatedSlidesEndInPlace) {
     stack.expand(1, true);
     stack.collapse(1, true);
     stack.expand(1, true);
-    EXPECT_TRUE(qltest::runUntil([&] { return second->geometry() == shown(110, 210); }));
-    qltest::runUntil([] { return false; }, Animations::kTransitionMs + 100);
+    EXPECT_TRUE(qltest::runUntil([&] { return !stack.sliding(); }));
+    EXPECT_EQ(second->geometry(), shown(110, 210));
     EXPECT_TRUE(second->isVisible());
 }
 
@@ -255,7 +255,7 @@ TEST_F(PullToRefreshTest, WheelPullsAndReleasesWhenItStops) {
     wheel(120);
     wheel(-240);
     EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
-    qltest::runUntil([] { return false; }, 400);
+    EXPECT_FALSE(pull->releasePending()) << "no release is left to start a refresh";
     EXPECT_EQ(refresh.count(), 1);
 }
 

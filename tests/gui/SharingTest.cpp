@@ -204,12 +204,17 @@ TEST_F(SharingTest, ACancelledSignInShowsNothing) {
     ASSERT_TRUE(page);
     page->backButton()->click();
     ASSERT_TRUE(runUntil([&] { return stack()->topScreen() == article; }));
-
-    EXPECT_FALSE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 1000));
-    EXPECT_TRUE(records("microblog").empty());
-    EXPECT_TRUE(records("qq").empty());
-    EXPECT_FALSE(prefs().contains("SinaWeiboAuthData"));
+    EXPECT_FALSE(Alert::visible(window.get()));
     EXPECT_FALSE(prefs().contains("access_token"));
+
+    // A share made to its end after the cancels: whatever they might have set off would have
+    // shown before its alert, and gone to the services before it.
+    choose(article, 0);
+    press(QStringLiteral("授权并登录"));
+    EXPECT_EQ(takeAlert(), QStringLiteral("成功/分享成功")) << "the first alert is the later share's";
+    EXPECT_EQ(records("qq").size(), 1u);
+    EXPECT_TRUE(records("microblog").empty());
+    EXPECT_FALSE(prefs().contains("SinaWeiboAuthData"));
 }
 
 TEST_F(SharingTest, TheSettingsSwitchesFollowTheStoredSignIns) {

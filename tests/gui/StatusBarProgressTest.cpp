@@ -86,9 +86,11 @@ TEST(StatusBarProgressTest, FinishHidesAfterItsDelayUnlessShownAgain) {
     // A new run shown within the delay calls the pending hide off.
     bar.show(&window);
     bar.finish();
+    EXPECT_TRUE(bar.hidePending());
     bar.show(&window);
     bar.setProgress(0.1);
-    EXPECT_FALSE(qltest::runUntil([&] { return !bar.isShown(); }, StatusBarProgress::kHideDelayMs + 300));
+    EXPECT_FALSE(bar.hidePending());
+    EXPECT_TRUE(bar.isShown());
 }
 
 TEST(StatusBarProgressTest, OutlivesItsWindow) {
@@ -105,7 +107,8 @@ TEST(StatusBarProgressTest, OutlivesItsWindow) {
     bar.show(nullptr);  // nowhere to show
     EXPECT_FALSE(bar.isShown());
     // The hide that finish() left pending fires with the window gone.
-    qltest::runUntil([] { return false; }, StatusBarProgress::kHideDelayMs + 100);
+    EXPECT_TRUE(bar.hidePending());
+    ASSERT_TRUE(qltest::runUntil([&] { return !bar.hidePending(); }, StatusBarProgress::kHideDelayMs + 5000));
     EXPECT_FALSE(bar.isShown());
 }
 

@@ -31,6 +31,16 @@ inline nlohmann::json controlGet(const std::string& mainHost, const std::string&
     return nlohmann::json::parse(result.response.body, nullptr, false);
 }
 
+// Asks for `url` straight, past the response cache, and returns once its whole answer is in. A
+// marker: asked after an earlier request and held back as long by a fault switch, its answer
+// comes after the earlier one has gone out.
+inline ql::HttpResult askStraight(const std::string& url) {
+    ql::HttpRequestSpec request;
+    request.url = url;
+    request.useResponseCache = false;
+    return ql::httpLoadSync(request);
+}
+
 // Calls an endpoint of the main host straight, past the response cache, and opens its answer
 // (null when it cannot be read).
 inline nlohmann::json callEndpoint(const std::string& file, const std::string& params) {

@@ -55,8 +55,9 @@ public:
     void dim();
     void undim();
 
-    // The automatic version check.
+    // The automatic version check, and whether its answer is still to come.
     void checkVersion();
+    bool versionChecking() const { return versionCall_ != nullptr; }
 
     int selectedSection() const;
     int selectedButton() const;

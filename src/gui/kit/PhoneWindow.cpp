@@ -27,6 +27,7 @@ PhoneStatusBar::PhoneStatusBar(QWidget* parent)
           clock_(new QLabel(this)),
           activity_(new Spinner(Spinner::Tone::White, this)),
           source_([] { return ql::NetworkType::current(); }),
+          time_([] { return QTime::currentTime(); }),
           probing_(std::make_shared<std::atomic<bool>>(false)) {
     for (QLabel* l : {network_, clock_}) {
         QPalette pal = l->palette();
@@ -88,7 +89,12 @@ void PhoneStatusBar::refreshNetwork() {
     });
 }
 
-void PhoneStatusBar::tick() { clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm"))); }
+void PhoneStatusBar::setTimeSource(TimeSource source) {
+    time_ = source ? std::move(source) : TimeSource([] { return QTime::currentTime(); });
+    tick();
+}
+
+void PhoneStatusBar::tick() { clock_->setText(time_().toString(QStringLiteral("HH:mm"))); }
 
 void PhoneStatusBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
 

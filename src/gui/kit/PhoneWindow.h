@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -34,6 +35,11 @@ public:
     // The text shown for a network type.
     static QString networkLabel(const std::string& type);
 
+    // Where the shown time comes from (the system's local time unless set); it is asked once
+    // a second, and at once when set.
+    using TimeSource = std::function<QTime()>;
+    void setTimeSource(TimeSource source);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -48,6 +54,7 @@ private:
     QTimer clockTimer_;
     QTimer networkTimer_;
     NetworkSource source_;
+    TimeSource time_;
     // Shared with the worker so that a reading in flight is never started twice.
     std::shared_ptr<std::atomic<bool>> probing_;
 };

@@ -64,6 +64,8 @@ public:
     const PullToRefreshOptions& options() const { return options_; }
 
     State state() const { return state_; }
+    // A wheel pull is held, to be released when the wheel has been still for a moment.
+    bool releasePending() const { return wheelRelease_.isActive(); }
     // How far the content is moved down now, in points.
     int pullDistance() const { return offset_; }
     QWidget* header() const { return header_; }

@@ -37,6 +37,8 @@ QtMoviePlayer::QtMoviePlayer(QObject* parent)
     });
 }
 
+bool QtMoviePlayer::backendAvailable() { return QMediaPlayer().isAvailable(); }
+
 QtMoviePlayer::~QtMoviePlayer() {
     // Stop before the sink and the output go, so that no frame arrives for a half-destroyed player.
     player_->stop();

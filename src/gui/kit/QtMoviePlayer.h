@@ -16,6 +16,9 @@ public:
     explicit QtMoviePlayer(QObject* parent = nullptr);
     ~QtMoviePlayer() override;
 
+    // Whether this machine has a multimedia backend to play anything with.
+    static bool backendAvailable();
+
     void setSource(const QUrl& url, double startSeconds) override;
     void play() override;
     void pause() override;

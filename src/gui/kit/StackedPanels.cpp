@@ -94,6 +94,11 @@ QRect StackedPanels::hiddenGeometry(int index) const {
     return r;
 }
 
+bool StackedPanels::sliding() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& e) { return e.slide && e.slide->state() == QAbstractAnimation::Running; });
+}
+
 void StackedPanels::place(int index, bool shown, bool animated) {
     Entry& entry = entries_[index];
     QWidget* panel = entry.panel;

@@ -41,6 +41,8 @@ public:
     void expand(int steps, bool animated);
 
     int visiblePanelCount() const { return visible_; }
+    // A panel is still sliding.
+    bool sliding() const;
     // Every panel of the stack, root first, collapsed ones included.
     QList<QWidget*> panels() const;
 

@@ -45,6 +45,8 @@ public:
     void finish();
     // Hides the bar after kHideDelayMs (what the close button does after signalling).
     void hideLater();
+    // A hide is due (after a finish, a close or hideLater()).
+    bool hidePending() const { return hideTimer_.isActive(); }
 
     // The bar widget (null until first shown) and its close button, for drawing and for tests.
     QWidget* widget() const;

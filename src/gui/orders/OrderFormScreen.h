@@ -37,6 +37,7 @@ public:
     // "client" or "wap".
     QString paymentType() const { return paymentType_; }
     bool discountLoading() const { return discountCall_ != nullptr; }
+    bool accountLoading() const { return accountRequest_ && accountRequest_->isLoading(); }
 
     // The user's actions.
     void openPersonInfo();
