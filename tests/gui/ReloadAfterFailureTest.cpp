@@ -18,6 +18,7 @@
 #include "mall/CourseDetailsHeader.h"
 #include "mall/CourseDetailsScreen.h"
 #include "mall/CourseListScreen.h"
+#include "mall/MallPanels.h"
 #include "mall/MallScreen.h"
 #include "mall/RegionPanel.h"
 #include "mall/SubjectPanel.h"
@@ -133,9 +134,9 @@ const ReloadCase kCases[] = {
          t.drop("main", "Classification_Search.php");
          MainFrame* main = t.main();
          main->showMall();
-         qobject_cast<MallScreen*>(main->mallPanels()->panels().value(0))->chooseRow(0);  // 国考 · 全国 · 全部
-         main->regionPanel()->chooseRow(0);
-         main->subjectPanel()->chooseRow(0);
+         main->mallPanels()->categories()->chooseRow(0);  // 国考 · 全国 · 全部
+         main->mallPanels()->regionPanel()->chooseRow(0);
+         main->mallPanels()->subjectPanel()->chooseRow(0);
          auto* list = qobject_cast<CourseListScreen*>(t.stack()->topScreen());
          EXPECT_TRUE(list);
          return FailedScreen{[=] { return list ? list->listView()->reloadButton() : nullptr; },

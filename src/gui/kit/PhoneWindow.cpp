@@ -8,6 +8,7 @@
 
 #include "kit/Spinner.h"
 #include "kit/Style.h"
+#include "platform/Clock.h"
 #include "platform/NetworkActivity.h"
 #include "protocol/NetworkType.h"
 
@@ -19,6 +20,9 @@ constexpr int kClockMs = 1000;
 // The network probe opens a connection: often enough to follow a change, rarely enough
 // to cost nothing.
 constexpr int kNetworkPollMs = 5000;
+
+// The app's clock (fixed by QINGLAN_FIXED_TIME), in local time.
+QTime appTime() { return QDateTime::fromMSecsSinceEpoch(ql::Clock::nowMs()).time(); }
 }  // namespace
 
 PhoneStatusBar::PhoneStatusBar(QWidget* parent)
@@ -27,7 +31,7 @@ PhoneStatusBar::PhoneStatusBar(QWidget* parent)
           clock_(new QLabel(this)),
           activity_(new Spinner(Spinner::Tone::White, this)),
           source_([] { return ql::NetworkType::current(); }),
-          time_([] { return QTime::currentTime(); }),
+          time_(appTime),
           probing_(std::make_shared<std::atomic<bool>>(false)) {
     for (QLabel* l : {network_, clock_}) {
         QPalette pal = l->palette();
@@ -90,7 +94,7 @@ void PhoneStatusBar::refreshNetwork() {
 }
 
 void PhoneStatusBar::setTimeSource(TimeSource source) {
-    time_ = source ? std::move(source) : TimeSource([] { return QTime::currentTime(); });
+    time_ = source ? std::move(source) : TimeSource(appTime);
     tick();
 }
 
