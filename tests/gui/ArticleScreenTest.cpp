@@ -315,7 +315,7 @@ TEST_F(ArticleScreenTest, FailedAnswersNeverReplaceAStoredPage) {
         ASSERT_EQ(qltest::controlPost(mainHost(), "/control/faults", fault).response.status, 200);
         ASSERT_TRUE(load());
         EXPECT_FALSE(web.html().contains(QStringLiteral("计划招录3.96万人"))) << "the failed answer came";
-        EXPECT_EQ(stored(), good);
+        EXPECT_TRUE(stored() == good) << "now stored: " << stored().substr(0, 100);
     }
 }
 

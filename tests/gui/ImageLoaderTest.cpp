@@ -178,7 +178,7 @@ TEST_F(ImageLoaderTest, FailedAnswersLeaveTheStoredPictureWhichThenShowsOffline)
         ImageLoader::load(&label, url, kPlaceholder);
         ASSERT_TRUE(idle());
         EXPECT_TRUE(ImageLoader::hasFailed(url)) << "the failed answer came";
-        EXPECT_EQ(stored(), good);
+        EXPECT_TRUE(stored() == good) << "now stored: " << stored().substr(0, 100);
     }
 
     own.stop();
