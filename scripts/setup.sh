@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
   openssl  # tests check signatures and talk to the mail relay with its command line
   curl python3  # the bench scripts: the yardstick transfers, and reading the configuration
+  locales  # the date tests build the locales they run in from its sources (localedef)
 )
 
 missing=()

@@ -7,14 +7,18 @@
 //                            "stallAfterBytes":N with "stallMs":M (the body stops for M ms after N
 //                            bytes, then goes on), "once":true,
 //                            video host: "ignoreRange":true (200 with the whole file),
-//                            "wrongStart":true (206 for another start), "wrongTotal":true
+//                            "wrongStart":true (206 with as many bytes as asked, from 4096 bytes
+//                            further on, or from byte 0 when those would pass the end; with
+//                            "startShift":N, from N bytes (+ or -) off the start asked up to the
+//                            end asked, so that range, length and size agree), "wrongTotal":true
 //                            (Content-Range with a wrong total), "force416":true (416 for a valid
 //                            range; "contentRange":"<text>" for another Content-Range than
 //                            "bytes */<size>"), "cutAfterBytes":N with "declareLength":true|false
 //                            (body ends after N bytes, with the full Content-Length declared or
 //                            with none)}. The first matching switch applies; "once" switches are
 //                            used up. stallAfterBytes applies to answers and pages, not lesson files.
-//   GET  /control/faults     the switches in force
+//   GET  /control/faults     the switches in force, each with "matched" (the requests it applied
+//                            to) and "holding" (those its delay holds back right now)
 //   POST /control/reset      removes every switch (the sharing ones too); restores the announced
 //                            version, the discount and the news page size; empties the request log;
 //                            the mail relay offers STARTTLS again and forgets its sessions. The body,
@@ -33,7 +37,8 @@
 //                            expired (QqStandIn.cpp, MicroblogStandIn.cpp); each switch serves once
 //   GET  /control/records?kind=student|analytics|api|notify|payclient|qq|microblog|mail|smtp
 //                            recorded study reports / analytics events / enciphered requests
-//                            ({"host","file","params"}, params deciphered and percent-decoded) /
+//                            ({"host","file","params"}, params deciphered and percent-decoded,
+//                            logged as they are answered, so after any delay switch) /
 //                            payment notifications the school received ({"orderNum","totalFee",
 //                            "accepted","reason"}) / payments confirmed on the payment client
 //                            ({"orderNum","amount","notified"}) / shares the QQ stand-in received /

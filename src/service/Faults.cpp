@@ -28,6 +28,7 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
         f.stallMs = j.value("stallMs", 0);
         f.ignoreRange = j.value("ignoreRange", false);
         f.wrongStart = j.value("wrongStart", false);
+        f.startShift = j.value("startShift", 0LL);
         f.wrongTotal = j.value("wrongTotal", false);
         f.force416 = j.value("force416", false);
         f.contentRange = j.value("contentRange", std::string());
@@ -43,6 +44,10 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
         *error = "unknown host '" + f.host + "'";
         return std::nullopt;
     }
+    if (f.startShift != 0 && !f.wrongStart) {
+        *error = "startShift goes with wrongStart";
+        return std::nullopt;
+    }
     return f;
 }
 
@@ -52,10 +57,11 @@ nlohmann::json Fault::toJson() const {
             {"garbage", garbage},     {"garbageType", garbageType},
             {"dropAfterBytes", dropAfterBytes}, {"slowBytesPerSec", slowBytesPerSec},
             {"stallAfterBytes", stallAfterBytes}, {"stallMs", stallMs},
-            {"ignoreRange", ignoreRange}, {"wrongStart", wrongStart},
+            {"ignoreRange", ignoreRange}, {"wrongStart", wrongStart}, {"startShift", startShift},
             {"wrongTotal", wrongTotal}, {"force416", force416},
             {"contentRange", contentRange}, {"cutAfterBytes", cutAfterBytes},
-            {"declareLength", declareLength}, {"once", once}};
+            {"declareLength", declareLength}, {"once", once},
+            {"matched", use->matched.load()}, {"holding", use->holding.load()}};
 }
 
 void FaultRegistry::add(Fault fault) {
@@ -73,6 +79,7 @@ std::optional<Fault> FaultRegistry::take(const std::string& host, const std::str
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if ((it->host == "*" || it->host == host) && path.compare(0, it->path.size(), it->path) == 0) {
             Fault f = *it;
+            ++f.use->matched;
             if (f.once) faults_.erase(it);
             return f;
         }
@@ -97,7 +104,11 @@ void interruptibleSleep(long long ms) {
 
 bool applyAnswerFaults(httplib::Response& res, const std::optional<Fault>& fault) {
     if (!fault) return false;
-    if (fault->delayMs > 0) interruptibleSleep(fault->delayMs);
+    if (fault->delayMs > 0) {
+        ++fault->use->holding;
+        interruptibleSleep(fault->delayMs);
+        --fault->use->holding;
+    }
     if (fault->status500) {
         res.status = 500;
         res.set_content("<html><head><title>500 Internal Server Error</title></head><body>"

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,13 +27,22 @@ struct Fault {
     int stallMs = 0;
     // Video host only:
     bool ignoreRange = false;        // 200 with the whole file although a range was asked for
-    bool wrongStart = false;         // 206 for another start than the one asked for
+    bool wrongStart = false;         // 206 for another start than the one asked for ...
+    long long startShift = 0;        // ... N bytes off it, up to the end asked (0: as many bytes
+                                     // as asked from elsewhere, so that the end is wrong too)
     bool wrongTotal = false;         // 206 whose Content-Range states a wrong total
     bool force416 = false;           // 416 for a satisfiable range ...
     std::string contentRange;        // ... stating this Content-Range instead of "bytes */<size>"
     long long cutAfterBytes = -1;    // body ends after N bytes ...
     bool declareLength = true;       // ... with the full Content-Length declared, or none at all
     bool once = false;
+
+    // What the switch has done, shared by the copies handed out for requests.
+    struct Use {
+        std::atomic<int> matched{0};  // requests it applied to
+        std::atomic<int> holding{0};  // requests its delay holds back right now
+    };
+    std::shared_ptr<Use> use = std::make_shared<Use>();
 
     static std::optional<Fault> fromJson(const nlohmann::json& j, std::string* error);
     nlohmann::json toJson() const;

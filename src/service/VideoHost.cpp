@@ -3,6 +3,7 @@
 #include "ServiceContext.h"
 #include "VideoFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -63,7 +64,12 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
     }
     std::uint64_t first = range ? range->first : 0;
     std::uint64_t last = range ? range->last : (total ? total - 1 : 0);
-    if (range && fault && fault->wrongStart) {
+    if (range && fault && fault->wrongStart && fault->startShift != 0) {
+        // Another start, the end asked for: the range, its length and the size all agree, and
+        // only the start tells that these are not the bytes asked for.
+        const long long shifted = static_cast<long long>(first) + fault->startShift;
+        first = static_cast<std::uint64_t>(std::clamp<long long>(shifted, 0, static_cast<long long>(last)));
+    } else if (range && fault && fault->wrongStart) {
         // The same length, from another place of the file.
         std::uint64_t span = last - first;
         if (last + 4096 < total) first += 4096;

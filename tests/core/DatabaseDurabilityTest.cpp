@@ -83,8 +83,8 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
     ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);  // the copy exists before the first writer
     LocalDatabase::closeSharedDatabase();  // no connection may cross fork()
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = qltest::testSeed();
+    SCOPED_TRACE("QINGLAN_TEST_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     Rows before;
     for (int round = 0; round < 8; ++round) {

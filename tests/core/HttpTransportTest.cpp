@@ -84,25 +84,63 @@ TEST_F(Transport, FailuresCarryTheirCode) {
     EXPECT_FALSE(load(options).error);
 }
 
+// Keeps what is posted to it until told to run it.
+class HeldQueue final : public ql::MainQueue {
+public:
+    void post(Task task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    void postAfter(std::chrono::milliseconds, Task task) override { post(std::move(task)); }
+    bool isMainThread() const override { return true; }
+    size_t size() const {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
+    void runAll() {
+        std::vector<Task> tasks;
+        {
+            std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) task();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Task> tasks_;
+};
+
 TEST_F(Transport, CancelledLoadNeverCallsBack) {
     for (bool cached : {false, true}) {
         for (bool waitForServer : {false, true}) {
+            SCOPED_TRACE(std::string(cached ? "cached" : "straight") + (waitForServer ? ", on the server" : ", at once"));
+            server.letSlowGo(false);
+            const int answered = server.slowAnswers();
+            const int asked = server.slowRequests();
             int calls = 0;
             auto call = ql::httpLoad(request(server.url("/slow"), cached), [&](ql::HttpResult) { ++calls; });
             if (waitForServer) {
-                ASSERT_TRUE(waitFor([&] { return server.slowStarted(); }, 5s));
+                ASSERT_TRUE(waitFor([&] { return server.slowRequests() > asked; }, 5s));
             }
             call->cancel();
-            loop.runUntil([] { return false; }, 300ms);
-            EXPECT_EQ(calls, 0) << cached << waitForServer;
+            // The server answers now. A load started after that answer went out is answered
+            // through the same loader and queue after it would have been.
+            server.letSlowGo();
+            if (waitForServer) {
+                ASSERT_TRUE(waitFor([&] { return server.slowAnswers() > answered; }, 5s));
+            }
+            EXPECT_FALSE(load(request(server.url("/hello"), cached)).error);
+            EXPECT_EQ(calls, 0);
         }
     }
     // An answer already queued for the main loop is dropped too.
+    HeldQueue held;
     int calls = 0;
-    auto call = ql::httpLoad(request(server.url("/hello"), false), [&](ql::HttpResult) { ++calls; });
-    std::this_thread::sleep_for(300ms);  // the answer is posted but the loop has not run
+    auto call = ql::httpLoad(request(server.url("/hello"), false), [&](ql::HttpResult) { ++calls; }, held);
+    ASSERT_TRUE(waitFor([&] { return held.size() > 0; }, 5s));
     call->cancel();
-    loop.runUntil([] { return false; }, 100ms);
+    held.runAll();
     EXPECT_EQ(calls, 0);
 }
 
@@ -112,13 +150,14 @@ TEST_F(Transport, SyncLoadNeedsNoMainLoop) {
     EXPECT_EQ(r.response.body, "new body");
     EXPECT_EQ(r.response.url, server.url("/new"));
 
+    // A silent server: the call gives up by itself, before the server has answered.
     auto slow = request(server.url("/slow"), false);
     slow.timeout = 200ms;
-    auto start = std::chrono::steady_clock::now();
     auto late = ql::httpLoadSync(slow);
     ASSERT_TRUE(late.error);
     EXPECT_EQ(late.error->code, Code::TimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(server.slowRequests(), 1);
+    EXPECT_EQ(server.slowAnswers(), 0);
 }
 
 TEST_F(Transport, PostSendsItsBody) {
@@ -185,6 +224,16 @@ TEST_F(Transport, StreamResumesFromAnOffset) {
     }
 }
 
+// Runs a whole transfer through the transport: once it has ended, the transport's I/O thread has
+// handed on whatever it had received for transfers started before it.
+void runAnotherTransfer(const qltest::LocalHttpServer& server) {
+    auto rec = std::make_shared<Recorder>();
+    ql::HttpStreamRequest req;
+    req.url = server.url("/file");
+    auto call = ql::httpStream(req, rec);
+    ASSERT_TRUE(waitFor([&] { return rec->ended(); }, 10s));
+}
+
 TEST_F(Transport, StreamStopsOnRequest) {
     ql::HttpStreamRequest req;
     req.url = server.url("/drip");
@@ -200,6 +249,7 @@ TEST_F(Transport, StreamStopsOnRequest) {
     {
         // Cancelled from another thread mid-body: nothing at all after cancel() returns.
         auto rec = std::make_shared<Recorder>();
+        const int ended = server.dripsEnded();
         auto call = ql::httpStream(req, rec);
         ASSERT_TRUE(waitFor([&] { return rec->bytes() > 0; }, 10s));
         call->cancel();
@@ -209,7 +259,9 @@ TEST_F(Transport, StreamStopsOnRequest) {
             events = rec->events.size();
             bytes = rec->body.size();
         }
-        std::this_thread::sleep_for(300ms);
+        // The server sees the client leave, and the I/O thread has nothing of it left over.
+        ASSERT_TRUE(waitFor([&] { return server.dripsEnded() > ended; }, 10s));
+        runAnotherTransfer(server);
         EXPECT_EQ(rec->bytes(), bytes);
         std::lock_guard lock(rec->mutex);
         EXPECT_EQ(rec->events.size(), events);
@@ -221,6 +273,7 @@ TEST_F(Transport, StreamStopsOnRequest) {
         std::mutex callMutex;
         auto rec = std::make_shared<Recorder>();
         std::atomic<int> chunks{0};
+        const int ended = server.dripsEnded();
         rec->onChunk = [&](Recorder&) {
             std::lock_guard lock(callMutex);
             if (++chunks == 1 && call) call->cancel();
@@ -231,7 +284,8 @@ TEST_F(Transport, StreamStopsOnRequest) {
             call = ql::httpStream(req, rec);
         }
         ASSERT_TRUE(waitFor([&] { return chunks > 0; }, 10s));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(waitFor([&] { return server.dripsEnded() > ended; }, 10s));
+        runAnotherTransfer(server);
         EXPECT_EQ(chunks, 1);
         EXPECT_FALSE(rec->ended());
     }

@@ -34,9 +34,13 @@ std::string sha256(const std::string& data) { return Sha256::of(data); }
 struct Outcome : LessonDownload::Observer {
     std::vector<float> fractions;
     int finished = 0, failed = 0;
+    std::string error;  // the last failure's
     void progressChanged(float f) override { fractions.push_back(f); }
     void downloadFinished(LessonDownload&) override { ++finished; }
-    void downloadFailed(LessonDownload&) override { ++failed; }
+    void downloadFailed(LessonDownload& download) override {
+        ++failed;
+        error = download.lastError();
+    }
     bool ended() const { return finished + failed > 0; }
 };
 
@@ -103,7 +107,7 @@ TEST_F(LessonDownloadTest, EveryServerFaultEndsInTheServedFileOrAFailure) {
     std::vector<Case> cases = {
         {"clean resume", nlohmann::json::object(), true},
         {"200 ignoring the range", {{"ignoreRange", true}}, true},
-        {"206 from a wrong start", {{"wrongStart", true}}, false},
+        {"206 from another start, ending early", {{"wrongStart", true}}, false},
         {"206 with a wrong total", {{"wrongTotal", true}}, false},
         {"416 for a valid range", {{"force416", true}}, false},
         {"cut short with a declared length", {{"cutAfterBytes", 300000}, {"declareLength", true}}, false},
@@ -143,12 +147,15 @@ TEST_F(LessonDownloadTest, AnswersThatAreNotTheFileLeaveThePartialFileAsItWas) {
     ASSERT_EQ(clean.finished, 1);
     const auto whole = *readWholeFile(finished());
     const std::string third = whole.substr(0, whole.size() / 3);
+    const std::string resumedAt = "the server resumed at byte ";
+    const std::string asked = " instead of " + std::to_string(third.size());
 
     struct Case {
         const char* name;
         std::string partial;
         nlohmann::json fault;
         bool finishes;
+        std::string error = {};  // when given, what the failure says
     };
     const nlohmann::json garbage = {{"garbage", true}};
     const nlohmann::json garbageAsVideo = {{"garbage", true}, {"garbageType", "video/mp4"}};
@@ -162,6 +169,12 @@ TEST_F(LessonDownloadTest, AnswersThatAreNotTheFileLeaveThePartialFileAsItWas) {
         {"416 with a size that is no number", third, refused("bytes */15x"), false},
         // A stated size below the partial file: it cannot be this file, so it is fetched again.
         {"416 with a size below the partial file", third, refused("bytes */157"), true},
+        // A whole, consistent range from another byte: only its start tells that appending it
+        // would corrupt the file.
+        {"206 from an earlier byte, up to the end", third, {{"wrongStart", true}, {"startShift", -4096}}, false,
+         resumedAt + std::to_string(third.size() - 4096) + asked},
+        {"206 from a later byte, up to the end", third, {{"wrongStart", true}, {"startShift", 4096}}, false,
+         resumedAt + std::to_string(third.size() + 4096) + asked},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +192,9 @@ TEST_F(LessonDownloadTest, AnswersThatAreNotTheFileLeaveThePartialFileAsItWas) {
         EXPECT_EQ(outcome.failed, 1);
         EXPECT_FALSE(fs::exists(finished()));
         EXPECT_EQ(readWholeFile(partial()).value_or(""), c.partial);
+        if (!c.error.empty()) {
+            EXPECT_EQ(outcome.error, c.error);
+        }
     }
 }
 
@@ -403,7 +419,9 @@ TEST(DownloadTool, SurvivesBeingKilledAgainAndAgain) {
 
     std::vector<std::string> argv = {QINGLAN_TOOL_BIN, "download", "--config", service.configFile().string(),
                                      "--uid", uid, "--vid", vid, "--dir", dir.path().string()};
-    std::mt19937 random(std::random_device{}());
+    const unsigned seed = qltest::testSeed();
+    SCOPED_TRACE("QINGLAN_TEST_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
     for (int round = 0; round < 4; ++round) {
         pid_t pid = fork();
         if (pid == 0) {

@@ -1,9 +1,10 @@
 #pragma once
 // A small HTTP server on a free loopback port for the transport and cache tests, with canned routes:
 //   /hello      200 JSON with a custom header        /fail   500 HTML page
-//   /slow       answers after up to 3 s (cut short when the server stops)
+//   /slow       answers "late" once let go (letSlowGo()), when the server stops, or after 30 s
 //   /big        200 with `bigSize` bytes             /file   the bytes of `file`, ranges honoured
 //   /drip       chunked, one chunk every 50 ms until the client leaves or the server stops
+//               (dripsEnded() counts the answers that have ended so)
 //   /old        302 to /new                          /new    200 "new body"
 //   /count      200 "answer N", N counting the requests
 //   POST /echo  200 "posted <body>"
@@ -48,11 +49,12 @@ public:
             res.set_content("<html>oops</html>", "text/html");
         });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            slowStarted_ = true;
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!stopping_ && std::chrono::steady_clock::now() < until)
+            ++slowRequests_;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!stopping_ && !slowGo_ && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
+            ++slowAnswers_;
         });
         server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(bigSize, 'b'), "application/octet-stream");
@@ -61,11 +63,14 @@ public:
             res.set_content(file_, "video/mp4");
         });
         server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                if (stopping_) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                return sink.write("drip\n", 5);
-            });
+            res.set_chunked_content_provider(
+                "text/plain",
+                [this](size_t, httplib::DataSink& sink) {
+                    if (stopping_) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return sink.write("drip\n", 5);
+                },
+                [this](bool) { ++dripsEnded_; });
         });
         server_.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
         server_.Get("/new", [](const httplib::Request&, httplib::Response& res) {
@@ -97,15 +102,20 @@ public:
     std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(const std::string& path) const { return "http://" + hostPort() + path; }
     const std::string& file() const { return file_; }
-    bool slowStarted() const { return slowStarted_; }
+    // /slow requests received, and answered, so far.
+    int slowRequests() const { return slowRequests_; }
+    int slowAnswers() const { return slowAnswers_; }
+    int dripsEnded() const { return dripsEnded_; }
+    // /slow answers at once from now on (those waiting too), or again waits.
+    void letSlowGo(bool go = true) { slowGo_ = go; }
 
 private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
     std::string file_;
-    std::atomic<bool> stopping_{false}, slowStarted_{false};
-    std::atomic<int> count_{0};
+    std::atomic<bool> stopping_{false}, slowGo_{false};
+    std::atomic<int> count_{0}, slowRequests_{0}, slowAnswers_{0}, dripsEnded_{0};
 };
 
 // A loopback port with nobody listening (bound, then released).

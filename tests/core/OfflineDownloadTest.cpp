@@ -52,8 +52,14 @@ protected:
         OfflineDownload::Hooks hooks;
         hooks.dim = [this] { shown.push_back("dim"); };
         hooks.undim = [this] { shown.push_back("undim"); };
-        hooks.setOverlay = [this](float, const std::string& text) { shown.push_back(text); };
-        hooks.completeOverlay = [this] { shown.push_back("complete"); };
+        hooks.setOverlay = [this](float progress, const std::string& text) {
+            shown.push_back(text);
+            if (onStep) onStep(progress);
+        };
+        hooks.completeOverlay = [this] {
+            shown.push_back("complete");
+            if (onComplete) onComplete();
+        };
         hooks.hideOverlayLater = [this] { shown.push_back("hide later"); };
         hooks.categoryListEmpty = [this] { ++emptyLists; };
         download = std::make_unique<OfflineDownload>(hooks);
@@ -64,6 +70,24 @@ protected:
 
     bool runToEnd() {
         return loop.runUntil([&] { return !download->running() && !shown.empty() && shown.back() == "undim"; }, 20s);
+    }
+
+    // Runs the loop until `done` holds, looking again at least every 20 ms: for conditions that
+    // no task of the loop changes, such as the service's records.
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            loop.runUntil([] { return false; }, 20ms);
+        }
+        return true;
+    }
+
+    // Article requests the service has answered (it logs each as it answers them).
+    int articlesAnswered() {
+        int n = 0;
+        for (const auto& [type, count] : articlesAsked()) n += count;
+        return n;
     }
 
     // Article requests the service saw, by column type id.
@@ -86,6 +110,8 @@ protected:
     std::vector<NewsItem> recommended;
     std::vector<std::string> shown;
     int emptyLists = 0;
+    std::function<void(float progress)> onStep;  // after each overlay update is recorded
+    std::function<void()> onComplete;
 };
 
 TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePercent) {
@@ -119,21 +145,26 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
     EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 20, 20, 10}));
 }
 
-TEST_F(OfflineDownloadTest, TheProgressFollowsTheAnswersAndEndsWithTheLast) {
-    // The articles are answered late: every request is out long before its answer is in.
+TEST_F(OfflineDownloadTest, TheProgressCountsAnswersNotRequests) {
+    // Every article is held by the service before it is answered, and logged as it is answered:
+    // each step of the bar is checked against what the service has sent by then.
     qltest::controlPost(host(), "/control/faults",
-                        {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 500}});
+                        {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 400}});
+    // No one answer is worth more than a headline's.
+    const double largestShare = OfflineDownload::kShares[OfflineDownload::Headlines] / 3;
+    int steps = 0;
+    onStep = [&](float progress) {
+        if (steps++ == 0) return;  // the start, at 0
+        const int answered = articlesAnswered();
+        EXPECT_LE(steps - 1, answered) << "step " << steps - 1 << " counts an answer not sent yet";
+        EXPECT_LE(progress, answered * largestShare + 1e-6) << "step " << steps - 1;
+    };
+    int answeredAtEnd = -1;
+    onComplete = [&] { answeredAtEnd = articlesAnswered(); };
     make();
     ASSERT_TRUE(download->start());
-    auto sentInAll = [&] {
-        int n = 0;
-        for (int sent : download->requestsSent()) n += sent;
-        return n;
-    };
-    ASSERT_TRUE(loop.runUntil([&] { return sentInAll() == 93; }, 10s));
-    EXPECT_LT(download->progress(), 0.1f) << "sent is not done";
-    EXPECT_TRUE(download->running());
     ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(answeredAtEnd, 93) << "complete only once every answer is in";
 
     // The bar only ever grew, one answer at a time, and was full when the run was complete.
     std::vector<std::string> running;
@@ -163,10 +194,20 @@ TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
     EXPECT_EQ(shown.back(), "hide later");
     EXPECT_EQ(NetworkActivity::count(), 0) << "no request is out any more";
 
-    // Nothing of the stopped run shows afterwards, though its answers would have come by now.
+    // Nothing of the stopped run shows afterwards, though the service has answered every article
+    // request that reached it, and an answer asked for after those has come through the loop.
     const auto atStop = shown;
     const float progress = download->progress();
-    loop.runUntil([] { return false; }, 2000ms);
+    ASSERT_TRUE(waitFor([&] {
+        const auto held = qltest::controlGet(host(), "/control/faults")["faults"][0];
+        return held["matched"] > 0 && held["holding"] == 0;
+    }, 10s));
+    HttpRequestSpec later;
+    later.url = Endpoints::apiUrl(Host::Content, "headline.php", Endpoints::kHeadlineParams);
+    later.useResponseCache = false;
+    bool laterAnswered = false;
+    auto call = httpLoad(later, [&](const HttpResult&) { laterAnswered = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return laterAnswered; }, 10s));
     EXPECT_EQ(shown, atStop);
     EXPECT_EQ(download->progress(), progress);
 

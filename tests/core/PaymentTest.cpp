@@ -154,12 +154,14 @@ TEST(PaymentResult, VerificationTable) {
         {"other amount", signedResult(PaymentOrder{"20260101000042", "1"}.orderString(settings) + "&success=\"true\""), order,
          O::BadSignature},
         // Signed by the payment service, but not a success of ours: it says nothing of success, or
-        // says otherwise, or is another merchant's, or names its order twice.
+        // says otherwise, or is another merchant's, or gives a field twice.
         {"no success field", signedResult(order.orderString(settings)), order, O::BadSignature},
         {"success false", signedResult(order.orderString(settings) + "&success=\"false\""), order, O::BadSignature},
         {"other partner", signedResult(otherPartner), order, O::BadSignature},
         {"order given twice", signedResult(text + "&out_trade_no=\"20260101000042\""), order, O::BadSignature},
         {"amount given twice", signedResult(text + "&total_fee=\"299\""), order, O::BadSignature},
+        {"success given twice", signedResult(order.orderString(settings) + "&success=\"false\"&success=\"true\""), order,
+         O::BadSignature},
     };
     for (const auto& c : cases) {
         auto verdict = c.result.check(c.beingPaid, settings);

@@ -256,6 +256,45 @@ TEST_F(ArticleScreenTest, FollowedLinksAreRefusedInTheArticleAndFollowedElsewher
     EXPECT_EQ(web->html(), link) << "the article view stays on its page";
 }
 
+TEST_F(ArticleScreenTest, FailedAnswersNeverReplaceAStoredPage) {
+    const QUrl page("http://" + QString::fromStdString(mainHost()) + "/qlnews/plus/view.php?aid=30001");
+    const auto stored = [&] {
+        auto entry = ql::ResponseCache::entryForRequest(page.toString().toStdString());
+        return entry ? entry->response.body : std::string();
+    };
+    WebView web;
+    QSignalSpy failures(&web, &WebView::loadFailed);
+    // Loads the page; true once it is shown or has failed.
+    const auto load = [&] {
+        web.loadHtml(QString(), QUrl());
+        const qsizetype before = failures.count();
+        web.loadUrl(page);
+        return qltest::runUntil([&] { return failures.count() > before || !web.html().isEmpty(); }, 10000);
+    };
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(web.html().contains(QStringLiteral("计划招录3.96万人")));
+    const std::string good = stored();
+    ASSERT_FALSE(good.empty());
+
+    struct Case { const char* what; nlohmann::json fault; };
+    const std::vector<Case> cases = {
+        {"server error", {{"status500", true}}},
+        {"a warning served as a page", {{"garbage", true}}},
+        {"a warning served as text", {{"garbage", true}, {"garbageType", "text/plain; charset=utf-8"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json fault = c.fault;
+        fault["host"] = "main";
+        fault["path"] = "/qlnews/plus/view.php";
+        fault["once"] = true;
+        ASSERT_EQ(qltest::controlPost(mainHost(), "/control/faults", fault).response.status, 200);
+        ASSERT_TRUE(load());
+        EXPECT_FALSE(web.html().contains(QStringLiteral("计划招录3.96万人"))) << "the failed answer came";
+        EXPECT_TRUE(stored() == good) << "now stored: " << stored().substr(0, 100);
+    }
+}
+
 TEST_F(ArticleScreenTest, TheShareSheetHandsTheArticleToTheChosenService) {
     auto details = open(kArticle);
     ASSERT_TRUE(waitSettled(*details));

@@ -11,6 +11,7 @@
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
+#include "api/ResponseCache.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
 #include "kit/QtMainQueue.h"
@@ -140,6 +141,52 @@ TEST_F(ImageLoaderTest, FailedAddressesAreAskedAgainOnlyWhenRetrying) {
     ASSERT_TRUE(idle());
     EXPECT_FALSE(ImageLoader::hasFailed(url));
     EXPECT_EQ(keyOf(label), ImageLoader::cached(url).cacheKey());
+}
+
+TEST_F(ImageLoaderTest, FailedAnswersLeaveTheStoredPictureWhichThenShowsOffline) {
+    // A service of its own, to be stopped: its stored pictures are what shows once it is gone.
+    qltest::ServiceProcess own;
+    ASSERT_TRUE(own.ok());
+    const QString url = QStringLiteral("http://%1/uploads/kit/stored.png").arg(QString::fromStdString(own.config().hosts.site));
+    const auto stored = [&] {
+        auto entry = ql::ResponseCache::entryForRequest(url.toStdString());
+        return entry ? entry->response.body : std::string();
+    };
+    QLabel first;
+    ImageLoader::load(&first, url, kPlaceholder);
+    ASSERT_TRUE(idle());
+    const QImage picture = ImageLoader::cached(url).toImage();
+    ASSERT_FALSE(picture.isNull());
+    const std::string good = stored();
+    ASSERT_FALSE(good.empty());
+
+    struct Case { const char* what; nlohmann::json fault; };
+    const std::vector<Case> cases = {
+        {"server error", {{"status500", true}}},
+        {"a warning served as a page", {{"garbage", true}}},
+        {"a warning served as text", {{"garbage", true}, {"garbageType", "text/plain; charset=utf-8"}}},
+        {"a warning served as a picture", {{"garbage", true}, {"garbageType", "image/png"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json fault = c.fault;
+        fault["host"] = "site";
+        fault["once"] = true;
+        ASSERT_EQ(qltest::controlPost(own.config().hosts.main, "/control/faults", fault).response.status, 200);
+        ImageLoader::clearMemory();
+        QLabel label;
+        ImageLoader::load(&label, url, kPlaceholder);
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(ImageLoader::hasFailed(url)) << "the failed answer came";
+        EXPECT_TRUE(stored() == good) << "now stored: " << stored().substr(0, 100);
+    }
+
+    own.stop();
+    ImageLoader::clearMemory();
+    QLabel offline;
+    ImageLoader::load(&offline, url, kPlaceholder);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(offline.pixmap().toImage(), picture);
 }
 
 TEST_F(ImageLoaderTest, ObjectsGoneBeforeTheAnswerAreNeverTouched) {

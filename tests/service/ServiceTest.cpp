@@ -17,11 +17,13 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -108,29 +110,30 @@ TEST_F(ServiceTest, EveryEncipheredEndpointAnswersWithItsKeys) {
     struct Case {
         const char* file;
         std::string params;
-        std::vector<const char*> keys;
+        const char* list;  // the key of the answer's list, which these parameters fill; none: no list
+        std::vector<const char*> keys;  // the other keys
         bool raw = false;
     };
     const std::vector<Case> cases = {
-        {"login.php", "username=kaoshi2026&password=qinglan123", {"user"}, true},
-        {"reg.php", "username=&password=&useremail=&repassword=", {"error"}, true},
-        {"account.php", "cl_userName=kaoshi2026", {"account_list", "returncode"}},
-        {"class.php", "userid=20261&username=qinglan123", {"classlist", "returncode"}},
-        {"lessonlist.php", "userid=20261&classid=10001&", {"lessonlist", "next", "returncode"}},
-        {"lessonlist.php", "userid=20261&classid=10015&", {"pactclass", "next", "returncode"}},
-        {"student.php", "username=qinglan123&lessonid=1000101&title=开班导学", {"returncode"}},
-        {"openclass_list.php", "openclassid=7", {"openclass_list", "next", "returncode"}},
-        {"openclass_list_1.php", "openclassid=1", {"openclass_list_1", "returncode"}},
-        {"consult_recommend.php", "typeid[]=189&typeid[]=1826&typeid[]=2044&", {"consult_list_arr", "returncode"}},
-        {"headline.php", "typeid=2000", {"headline_arr", "returncode"}},
-        {"consult.php", "typeid=1831", {"consult_list_arr", "next", "returncode"}},
-        {"consult_article_mobStyle.php", "consultid=30001&typeid=2000", {"consult_article", "returncode"}},
-        {"consult_article.php", "consultid=32001&typeid=1826", {"consult_article", "returncode"}},
-        {"Classification_Search.php", "CategoryId=2&ProvinceId=32&SubjectName=0", {"Market_classlist", "next", "returncode"}},
-        {"Keyword_Search.php", "keyword=申论", {"keyword_classlist", "next", "returncode"}},
-        {"Class_Details.php", "NetclassId=10001", {"classdel", "returncode"}},
-        {"order.php", "userid=20261&ordertypeclassid=1", {"orderList", "next", "returncode"}},
-        {"order_info.php", "userid=20261&orderid=4", {"orderinfo", "returncode"}},
+        {"login.php", "username=kaoshi2026&password=qinglan123", nullptr, {"user"}, true},
+        {"reg.php", "username=&password=&useremail=&repassword=", nullptr, {"error"}, true},
+        {"account.php", "cl_userName=kaoshi2026", "account_list", {"returncode"}},
+        {"class.php", "userid=20261&username=qinglan123", "classlist", {"returncode"}},
+        {"lessonlist.php", "userid=20261&classid=10001&", "lessonlist", {"next", "returncode"}},
+        {"lessonlist.php", "userid=20261&classid=10015&", "pactclass", {"next", "returncode"}},
+        {"student.php", "username=qinglan123&lessonid=1000101&title=开班导学", nullptr, {"returncode"}},
+        {"openclass_list.php", "openclassid=7", "openclass_list", {"next", "returncode"}},
+        {"openclass_list_1.php", "openclassid=1", "openclass_list_1", {"returncode"}},
+        {"consult_recommend.php", "typeid[]=189&typeid[]=1826&typeid[]=2044&", "consult_list_arr", {"returncode"}},
+        {"headline.php", "typeid=2000", "headline_arr", {"returncode"}},
+        {"consult.php", "typeid=1831", "consult_list_arr", {"next", "returncode"}},
+        {"consult_article_mobStyle.php", "consultid=30001&typeid=2000", "consult_article", {"returncode"}},
+        {"consult_article.php", "consultid=32001&typeid=1826", "consult_article", {"returncode"}},
+        {"Classification_Search.php", "CategoryId=2&ProvinceId=32&SubjectName=0", "Market_classlist", {"next", "returncode"}},
+        {"Keyword_Search.php", "keyword=申论", "keyword_classlist", {"next", "returncode"}},
+        {"Class_Details.php", "NetclassId=10001", "classdel", {"returncode"}},
+        {"order.php", "userid=20261&ordertypeclassid=1", "orderList", {"next", "returncode"}},
+        {"order_info.php", "userid=20261&orderid=4", "orderinfo", {"returncode"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -139,10 +142,10 @@ TEST_F(ServiceTest, EveryEncipheredEndpointAnswersWithItsKeys) {
             json answer = call(host, c.file, c.params, c.raw);
             ASSERT_TRUE(answer.is_object()) << host;
             for (const char* key : c.keys) EXPECT_TRUE(answer.contains(key)) << key;
-            for (const char* key : c.keys)
-                if (answer[key].is_array()) {
-                    EXPECT_FALSE(answer[key].empty()) << key;
-                }
+            // A list, with rows: the "null" of an empty answer is no list.
+            if (c.list) {
+                EXPECT_TRUE(answer[c.list].is_array() && !answer[c.list].empty()) << c.list << ": " << answer[c.list].dump();
+            }
         }
     }
 }
@@ -421,10 +424,36 @@ TEST_F(ServiceTest, AnswerFaults) {
         EXPECT_TRUE(!opened || opened->empty());
     }
     {
-        fault({{"host", "main"}, {"delayMs", 400}, {"once", true}});
-        auto begin = std::chrono::steady_clock::now();
-        ASSERT_TRUE(main.Get(path));
-        EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(400));
+        // A held answer comes after that of a request sent while it is held, and the service logs
+        // it when it answers.
+        control("/control/reset", json::object());  // an empty request log
+        fault({{"host", "main"}, {"path", "/API/qlmobile/headline.php"}, {"delayMs", 1000}});
+        std::mutex mutex;
+        std::vector<std::string> answered;
+        std::thread held([&] {
+            auto res = client(hosts().main).Get(path);
+            std::lock_guard lock(mutex);
+            answered.push_back(res && res->status == 200 ? "held" : "held failed");
+        });
+        auto holding = [&] { return json::parse(main.Get("/control/faults")->body)["faults"][0]["holding"].get<int>(); };
+        for (int i = 0; i < 1000 && holding() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(holding(), 1);
+        auto other = main.Get(apiPath("consult.php", ql::Envelope::seal("typeid=189")));
+        EXPECT_TRUE(other && other->status == 200);
+        {
+            std::lock_guard lock(mutex);
+            answered.push_back("other");
+        }
+        held.join();
+        EXPECT_EQ(answered, (std::vector<std::string>{"other", "held"}));
+        const json log = json::parse(main.Get("/control/records?kind=api")->body);
+        std::vector<std::string> logged;
+        for (const auto& r : log["records"]) logged.push_back(r["data"]["file"]);
+        EXPECT_EQ(logged, (std::vector<std::string>{"consult.php", "headline.php"}));
+        const json used = json::parse(main.Get("/control/faults")->body)["faults"][0];
+        EXPECT_EQ(used["matched"], 1);
+        EXPECT_EQ(used["holding"], 0);
+        control("/control/reset", json::object());
     }
     {
         fault({{"host", "main"}, {"dropAfterBytes", 16}, {"once", true}});
@@ -474,6 +503,15 @@ TEST_F(ServiceTest, VideoFaults) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 206);
         EXPECT_NE(res->get_header_value("Content-Range").rfind("bytes 1000-", 0), 0u);
+        // Shifted: the bytes from another start up to the end asked, described as such.
+        fault({{"host", "video"}, {"wrongStart", true}, {"startShift", -500}, {"once", true}});
+        auto shifted = video.Get(file, range);
+        ASSERT_TRUE(shifted);
+        EXPECT_EQ(shifted->status, 206);
+        EXPECT_EQ(shifted->get_header_value("Content-Range"), "bytes 500-1999/157286400");
+        EXPECT_EQ(shifted->body.size(), 1500u);
+        EXPECT_EQ(shifted->body.substr(500), expected);
+        EXPECT_EQ(control("/control/faults", {{"host", "video"}, {"startShift", 5}})["ok"], false) << "only with wrongStart";
     }
     {
         fault({{"host", "video"}, {"wrongTotal", true}, {"once", true}});

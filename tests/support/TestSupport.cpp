@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -159,6 +160,14 @@ void disconnectClient() {
     ql::MainQueue::setMain(nullptr);
     ql::Preferences::standard().open({});
     ql::AppConfig::setCurrent({});
+}
+
+unsigned testSeed() {
+    const char* given = std::getenv("QINGLAN_TEST_SEED");
+    const unsigned seed = given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("random choices from QINGLAN_TEST_SEED=%u\n", seed);
+    std::fflush(stdout);
+    return seed;
 }
 
 void storeAnswer(const std::string& url, const nlohmann::json& answer) {

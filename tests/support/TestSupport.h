@@ -63,6 +63,10 @@ struct RunResult {
 };
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input = {});
 
+// The seed of a test's random choices: QINGLAN_TEST_SEED when set (to replay a run), else a new
+// one. Printed either way, so that a failing run can be replayed.
+unsigned testSeed();
+
 // Stores `answer` in the response cache as the enciphered answer of `url`, as an earlier visit
 // would have left it.
 void storeAnswer(const std::string& url, const nlohmann::json& answer);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <string_view>
 #include <vector>
 
 #include "kit/Pictures.h"
@@ -61,6 +62,14 @@ void prune(const QString& url, const QObject* gone) {
     ql::HttpCallPtr call = it->call;
     s.pending.erase(it);
     if (call) call->cancel();
+}
+
+// Whether a body is a picture that decodes. Only such a body replaces the stored copy of a picture:
+// an error page or a warning served with a 200 would otherwise stand in for it when the host is
+// out of reach. Runs on a loader thread, so it works on a QImage, never a QPixmap.
+bool isPicture(std::string_view body) {
+    QImage image;
+    return image.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()));
 }
 
 QPixmap decode(const ql::HttpResult& result) {
@@ -140,6 +149,7 @@ void ImageLoader::load(QObject* context, const QString& url, Callback done, Opti
     ++s.networkLoads;
     ql::HttpRequestSpec request;
     request.url = url.toStdString();
+    request.storeOnlyIf = isPicture;
     auto call = ql::httpLoad(std::move(request), [url](ql::HttpResult result) { finished(url, result); });
     auto it = s.pending.find(url);
     if (it != s.pending.end() && !it->call) it->call = std::move(call);

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures from addresses, loaded asynchronously through the app's HTTP stack (and so its
-// response cache), decoded once and kept in memory by address.
+// response cache, which keeps only answers that decode as pictures), decoded once and kept in
+// memory by address.
 //
 // An address that failed (no answer, an HTTP error, a body that is not a picture) is remembered
 // for the rest of the run and not asked again, unless a load asks to retry failed addresses.

@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "kit/DragScrolling.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
@@ -16,6 +20,31 @@ namespace qlgui {
 namespace {
 
 bool isWebAddress(const QUrl& url) { return url.scheme() == u"http" || url.scheme() == u"https"; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+               return p == std::tolower(static_cast<unsigned char>(t));
+           });
+}
+
+// Whether a body is an HTML document: after a byte-order mark, blanks and comments it opens with
+// a doctype, an <html> tag or an XML declaration. Only such a body replaces the stored copy of a
+// page: a PHP warning or a plain-text error served with a 200 is shown once, but must not stand
+// in for the page when the host is out of reach.
+bool isHtmlDocument(std::string_view body) {
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    for (;;) {
+        const size_t start = body.find_first_not_of(" \t\r\n\f");
+        if (start == std::string_view::npos) return false;
+        body.remove_prefix(start);
+        if (!body.starts_with("<!--")) break;
+        const size_t end = body.find("-->", 4);
+        if (end == std::string_view::npos) return false;
+        body.remove_prefix(end + 3);
+    }
+    return startsWithNoCase(body, "<!doctype html") || startsWithNoCase(body, "<html") || body.starts_with("<?xml");
+}
 
 // Stands in for a picture until it arrives. Without it the text layout would look for a local
 // file of that name, which a served page must never reach.
@@ -61,6 +90,7 @@ void WebView::loadUrl(const QUrl& url) {
     if (pageCall_) pageCall_->cancel();
     ql::HttpRequestSpec request;
     request.url = url.toString().toStdString();
+    request.storeOnlyIf = isHtmlDocument;
     QPointer<WebView> self(this);
     pageCall_ = ql::httpLoad(std::move(request), [self, url](ql::HttpResult result) {
         if (!self) return;

@@ -29,7 +29,8 @@ public:
     // Shows `html`; relative links and pictures resolve against `base`. Pictures of an earlier
     // page that are still on their way are not laid into this one.
     void loadHtml(const QString& html, const QUrl& base);
-    // Fetches the page at `url` and shows it; loadFailed() when it cannot be had.
+    // Fetches the page at `url` and shows it; loadFailed() when it cannot be had. Only an answer
+    // that is an HTML document is stored for reading the page without a network.
     void loadUrl(const QUrl& url);
 
     QString html() const { return html_; }
