@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "FollowedLink.h"
 #include "GuiGestures.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
@@ -243,16 +244,9 @@ TEST_F(ArticleScreenTest, FollowedLinksAreRefusedInTheArticleAndFollowedElsewher
     web->loadHtml(link, base);
     qltest::tapFirstLink(web);
 
-    // The same click in a web view that lets links through loads the page; by then the article
-    // view, clicked first, would have loaded it too.
-    WebView plain;
-    plain.resize(320, 400);
-    plain.show();
-    plain.loadHtml(link, base);
-    qltest::tapFirstLink(&plain);
-    EXPECT_TRUE(qltest::runUntil([&] { return plain.html() != link; }, 10000));
-    EXPECT_EQ(plain.baseUrl(), QUrl(base.toString() + "qlnews/plus/view.php?aid=30001"));
-    ASSERT_TRUE(qltest::runPending());
+    // The same tap in a web view that lets links through loads the page; by then the article
+    // view, tapped first, would have loaded it too.
+    EXPECT_EQ(qltest::followInPlainView(link, base), QUrl(base.toString() + "qlnews/plus/view.php?aid=30001"));
     EXPECT_EQ(web->html(), link) << "the article view stays on its page";
 }
 

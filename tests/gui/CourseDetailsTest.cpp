@@ -2,6 +2,7 @@
 // three outcomes, buy now, the hotline, the login gates, and an answer without a record.
 
 #include "CoursesAppTest.h"
+#include "FollowedLink.h"
 #include "GuiGestures.h"
 #include "ServiceControl.h"
 #include "account/LoginScreen.h"
@@ -110,13 +111,7 @@ TEST_F(CourseDetailsTest, PricesAndPagesOfADiscountedAndAnEvenlyPricedCourse) {
     const QUrl mainHost("http://" + QString::fromStdString(service.config().hosts.main) + "/");
     web->loadHtml(link, mainHost);
     qltest::tapFirstLink(web);
-    WebView plain;
-    plain.resize(320, 400);
-    plain.show();
-    plain.loadHtml(link, mainHost);
-    qltest::tapFirstLink(&plain);
-    ASSERT_TRUE(runUntil([&] { return plain.html() != link; }, 10000));
-    ASSERT_TRUE(qltest::runPending());
+    ASSERT_FALSE(qltest::followInPlainView(link, mainHost).isEmpty());
     EXPECT_EQ(web->html(), link);
 
     auto* even = open("10014");

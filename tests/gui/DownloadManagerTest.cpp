@@ -147,7 +147,7 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     EXPECT_FALSE(screen->emptyLabel()->isVisible());
 
     // The state buttons: pause, start again, play.
-    runUntil([&] { return waiting->currentSize() > 0; }, 10000);
+    ASSERT_TRUE(runUntil([&] { return waiting->currentSize() > 0; }, 10000));
     tapButton(screen, 0);
     EXPECT_EQ(waiting->state(), ql::DownloadStatus::Paused);
     EXPECT_FALSE(waiting->download().isRunning());

@@ -4,6 +4,7 @@
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
+#include "TourPictures.h"
 #include "account/LoginScreen.h"
 #include "account/Logout.h"
 #include "account/RegistrationScreen.h"
@@ -31,7 +32,9 @@
 #include "platform/SandboxPaths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 
 #include <algorithm>
@@ -374,10 +377,18 @@ TEST(Program, FirstFrameAndTour) {
     auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "tour.json").string(), "--tour",
                                     (dir.path() / "tour").string()});
     ASSERT_EQ(tour.status, 0) << tour.err;
+    const QDir pictures(QString::fromStdString((dir.path() / "tour").string()));
     for (const char* name : {"MainFrame-tab0", "MainFrame-tab1", "MainFrame-tab2", "MainFrame-tab3", "MainFrame-tab4", "LoginScreen",
                              "RegistrationScreen", "Alert-offlineWarning", "Alert-version", "ColumnNewsScreen-pulled",
-                             "ColumnNewsScreen-loadingMore", "OpenCoursesScreen", "LessonPlayer"}) {
-        EXPECT_TRUE(std::filesystem::exists(dir.path() / "tour" / (std::string(name) + ".png"))) << name;
+                             "ColumnNewsScreen-loadingMore", "OpenCoursesScreen", "LessonPlayer", "NewsHomeScreen",
+                             "NewsHomeScreen-offline", "ShareSheet", "CourseDetailsScreen"}) {
+        EXPECT_TRUE(pictures.exists(QString(name) + ".png")) << name;
+    }
+    // Each picture shows its screen, drawn.
+    const QImage home(pictures.filePath("NewsHomeScreen.png"));
+    for (const QString& file : pictures.entryList({"*.png"}, QDir::Files)) {
+        const QString name = file.chopped(4);
+        EXPECT_EQ(qltest::tourpictures::fault(name, QImage(pictures.filePath(file)), home), "") << name.toStdString();
     }
     // The tour leaves the user's own home alone.
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "home" / "Documents" / "vidora_new_v14.sqlite"));

@@ -115,7 +115,7 @@ TEST_F(OpenCoursesTest, EmptyAndFailedListsSaySo) {
     ASSERT_TRUE(runUntil([&] { return list()->emptyLabel() != nullptr; }));
     EXPECT_EQ(list()->emptyLabel()->text(), "该课程还没有课件");
     list()->chooseKind(9);
-    runUntil([&] { return !list()->isLoading(); });
+    ASSERT_TRUE(runUntil([&] { return !list()->isLoading(); }, 10000));
     int labels = 0;
     for (auto* l : list()->findChildren<QLabel*>())
         if (l->text() == "该课程还没有课件") ++labels;

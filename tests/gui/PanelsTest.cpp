@@ -251,12 +251,15 @@ TEST_F(PullToRefreshTest, WheelPullsAndReleasesWhenItStops) {
     EXPECT_EQ(pull->state(), PullToRefresh::State::Refreshing);
     pull->finishRefreshing();
 
-    // Scrolling back down before the pause undoes the pull.
-    wheel(120);
-    wheel(-240);
+    // Scrolling back down before the pause undoes even a pull that was ready: once no release
+    // is left to come, no refresh has started.
+    for (int i = 0; i < 3; ++i) wheel(120);
+    EXPECT_EQ(pull->state(), PullToRefresh::State::ReadyToRelease);
+    wheel(-480);
     EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
-    EXPECT_FALSE(pull->releasePending()) << "no release is left to start a refresh";
+    ASSERT_TRUE(qltest::runUntil([&] { return !pull->releasePending(); }));
     EXPECT_EQ(refresh.count(), 1);
+    EXPECT_EQ(pull->state(), PullToRefresh::State::Idle);
 }
 
 TEST_F(PullToRefreshTest, ProgrammaticStartLayoutChangesAndDetaching) {

@@ -92,6 +92,15 @@ public:
     }
 };
 
+// A list's cover: the button over the whole list, and the brief notice of the failure, which stays.
+void expectListCover(ListView* list, QWidget* screen, const QString& notice) {
+    ReloadButton* reload = list->reloadButton();
+    EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
+    EXPECT_EQ(reload->geometry(), list->rect());
+    ASSERT_TRUE(OverlayNotice::visible(screen));
+    EXPECT_EQ(OverlayNotice::visible(screen)->text(), notice) << "the brief notice stays";
+}
+
 const ReloadCase kCases[] = {
     {"NewsHome", {{"host", "*"}, {"path", "/API/"}, {"dropAfterBytes", 0}},  // nothing stored and no answers
      [](ReloadAfterFailureTest& t) {
@@ -99,13 +108,7 @@ const ReloadCase kCases[] = {
          return FailedScreen{
              [=] { return home->listView()->reloadButton(); },
              [=] { return home->recommendedNews().size() == 10 && home->headlineNews().size() == 3; },
-             [=] {
-                 ReloadButton* reload = home->listView()->reloadButton();
-                 EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
-                 EXPECT_EQ(reload->geometry(), home->listView()->rect());
-                 ASSERT_TRUE(OverlayNotice::visible(home));
-                 EXPECT_EQ(OverlayNotice::visible(home)->text(), "数据更新异常") << "the brief notice stays";
-             },
+             [=] { expectListCover(home->listView(), home, "数据更新异常"); },
              [] {},
              [&t] { EXPECT_EQ(t.asked("headline.php"), std::vector<std::string>{"main typeid=2000"}); }};
      }},
@@ -119,13 +122,7 @@ const ReloadCase kCases[] = {
          return FailedScreen{
              [=] { return list && !list->isLoading() ? list->listView()->reloadButton() : nullptr; },
              [=] { return !list->records().empty() && !list->isLoading(); },
-             [=] {
-                 ReloadButton* reload = list->listView()->reloadButton();
-                 EXPECT_EQ(reload->text(), QStringLiteral("数据请求失败，点击重新加载"));
-                 EXPECT_EQ(reload->geometry(), list->listView()->rect());
-                 ASSERT_TRUE(OverlayNotice::visible(list));
-                 EXPECT_EQ(OverlayNotice::visible(list)->text(), "数据更新失败") << "the brief notice stays";
-             },
+             [=] { expectListCover(list->listView(), list, "数据更新失败"); },
              [] {},
              [&t] { EXPECT_EQ(t.asked("consult.php"), std::vector<std::string>{"main typeid=1826"}); }};
      }},

@@ -204,6 +204,7 @@ TEST_F(SharingTest, ACancelledSignInShowsNothing) {
     ASSERT_TRUE(page);
     page->backButton()->click();
     ASSERT_TRUE(runUntil([&] { return stack()->topScreen() == article; }));
+    ASSERT_TRUE(qltest::runPending());  // the page that went is gone
     EXPECT_FALSE(Alert::visible(window.get()));
     EXPECT_FALSE(prefs().contains("access_token"));
 

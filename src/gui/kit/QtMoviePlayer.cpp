@@ -1,9 +1,13 @@
 #include "kit/QtMoviePlayer.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <algorithm>
 
 namespace qlgui {
 
@@ -37,7 +41,15 @@ QtMoviePlayer::QtMoviePlayer(QObject* parent)
     });
 }
 
-bool QtMoviePlayer::backendAvailable() { return QMediaPlayer().isAvailable(); }
+bool QtMoviePlayer::backendAvailable() {
+    // The plugin folders are looked at before any player is made: where there is no backend at
+    // all, some Qt versions end the process as the first player is made.
+    const QStringList folders = QCoreApplication::libraryPaths();
+    const bool installed = std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
+        return !QDir(folder + QStringLiteral("/multimedia")).entryList(QDir::Files).isEmpty();
+    });
+    return installed && QMediaPlayer().isAvailable();
+}
 
 QtMoviePlayer::~QtMoviePlayer() {
     // Stop before the sink and the output go, so that no frame arrives for a half-destroyed player.
