@@ -18,7 +18,7 @@ int time(const Args& args) {
     if (args.empty()) return badArguments("a time command is missing", usage);
     const std::string& what = args[0];
     if (what == "now" && args.size() == 1) {
-        std::cout << ql::ClockTexts::getNowDate() << "\n";
+        std::cout << ql::ClockTexts::nowText() << "\n";
     } else if (what == "minute" && args.size() == 1) {
         std::cout << ql::ClockTexts::getDate() << "\n";
     } else if (what == "since" && args.size() == 2) {

@@ -80,7 +80,7 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
     config.dataDir = dir.path().string();
     AppConfig::setCurrent(config);
     LocalDatabase::closeSharedDatabase();
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);  // the copy exists before the first writer
+    ASSERT_NE(LocalDatabase::shared(), nullptr);  // the copy exists before the first writer
     LocalDatabase::closeSharedDatabase();  // no connection may cross fork()
 
     const unsigned seed = qltest::testSeed();
@@ -117,7 +117,7 @@ TEST(DatabaseDurability, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
         ::close(pipe[0]);
         EXPECT_GT(returned, 0);
 
-        ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+        ASSERT_NE(LocalDatabase::shared(), nullptr);
         auto check = LocalDatabase::statementWithQuery("PRAGMA integrity_check");
         ASSERT_EQ(check.step(), Statement::kRow);
         EXPECT_EQ(check.getString(0).value_or(""), "ok");

@@ -69,10 +69,10 @@ PlayRecord lessonRecord(int id, double time) {
 TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     const fs::path copy = LocalDatabase::databasePath();
     ASSERT_FALSE(fs::exists(copy));
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_FALSE(dao.categories().empty());
-    EXPECT_EQ(LocalDatabase::getSharedDatabase(), LocalDatabase::getSharedDatabase());  // one handle
+    EXPECT_EQ(LocalDatabase::shared(), LocalDatabase::shared());  // one handle
 
     // A healthy copy is opened as it is on the next start: the user's rows survive.
     ASSERT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
@@ -83,7 +83,7 @@ TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     LocalDatabase::closeSharedDatabase();
     fs::remove(copy);
     LocalDatabase::setResourcePath(dir.path() / "nowhere");
-    EXPECT_EQ(LocalDatabase::getSharedDatabase(), nullptr);
+    EXPECT_EQ(LocalDatabase::shared(), nullptr);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(dao.categories().empty());
     EXPECT_FALSE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
@@ -98,7 +98,7 @@ TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
         bool logKept;  // SQLite itself drops the log of an empty file
     };
     // A sound SQLite file that is not ours: our database without its play and download tables.
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     for (auto* sql : {"drop table QL", "drop table QLVideoDownload"}) {
         auto stmt = LocalDatabase::statementWithQuery(sql);
         ASSERT_EQ(stmt.step(), Statement::kDone);
@@ -112,7 +112,7 @@ TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
         ASSERT_TRUE(writeFileAtomically(copy, c.content));
         ASSERT_TRUE(writeFileAtomically(wal, std::string(8192, 'w')));  // a stale log must not be replayed either
         testing::internal::CaptureStderr();
-        EXPECT_EQ(LocalDatabase::getSharedDatabase(), nullptr);
+        EXPECT_EQ(LocalDatabase::shared(), nullptr);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("kept it as"), std::string::npos);
         EXPECT_FALSE(fs::exists(wal));
         // Nothing is lost: the file and its log are kept together, as they were.
@@ -120,16 +120,16 @@ TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
         Copies expected = {{"database", c.content}};
         if (c.logKept) expected.emplace_back("wal", std::string(8192, 'w'));
         EXPECT_EQ(takeAsideCopies(), expected);
-        ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+        ASSERT_NE(LocalDatabase::shared(), nullptr);
         EXPECT_FALSE(dao.categories().empty());
         EXPECT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
     }
 }
 
 TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     {
-        Transaction t(LocalDatabase::getSharedDatabase());
+        Transaction t(LocalDatabase::shared());
         for (int i = 0; i < 1232; ++i) {
             char vid[32];
             std::snprintf(vid, sizeof vid, "row%04d", i);
@@ -150,17 +150,17 @@ TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
     ASSERT_TRUE(writeFileAtomically(copy, file));
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LocalDatabase::getSharedDatabase(), nullptr);
+    EXPECT_EQ(LocalDatabase::shared(), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("kept it as"), std::string::npos);
     auto copies = takeAsideCopies();
     ASSERT_FALSE(copies.empty());
     EXPECT_EQ(copies[0], std::make_pair(std::string("database"), file));
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     EXPECT_TRUE(dao.downloadsOfVideo("uid", "row0001").empty());  // the fresh copy
 }
 
 TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     ASSERT_TRUE(dao.addDownload("uid", "kept", "5", DownloadStatus::Downloading, "第一讲", "10001"));
     LocalDatabase::closeSharedDatabase();
     const fs::path copy = LocalDatabase::databasePath();
@@ -180,8 +180,8 @@ TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {
             std::vector<int> taken;
             for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
             for (int i = 0; i < spare && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
-            LocalDatabase::getSharedDatabase();
-            LocalDatabase::getSharedDatabase();
+            LocalDatabase::shared();
+            LocalDatabase::shared();
             ::_exit(0);
         }
         int status = 0;
@@ -190,7 +190,7 @@ TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {
         EXPECT_EQ(readWholeFile(copy), before);
         EXPECT_TRUE(takeAsideCopies().empty());
     }
-    ASSERT_NE(LocalDatabase::getSharedDatabase(), nullptr);
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
     EXPECT_EQ(dao.downloadsOfVideo("uid", "kept").size(), 1u);
 }
 
@@ -337,7 +337,7 @@ TEST_F(Database, CatalogueTablesAreComplete) {
 }
 
 TEST_F(Database, TransactionRollsBackUnlessCommitted) {
-    auto* db = LocalDatabase::getSharedDatabase();
+    auto* db = LocalDatabase::shared();
     ASSERT_NE(db, nullptr);
     {
         Transaction t(db);

@@ -277,7 +277,7 @@ TEST_F(LessonDownloadsTest, DeletingTakesFilesAndStoredRowOrKeepsTheRow) {
         SCOPED_TRACE("the database keeps the row");
         auto row = queueLarge();
         downloadSome(*row);
-        sqlite3* db = LocalDatabase::getSharedDatabase();
+        sqlite3* db = LocalDatabase::shared();
         ASSERT_EQ(sqlite3_exec(db, "CREATE TEMP TRIGGER keep BEFORE DELETE ON QLVideoDownload "
                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END",
                                nullptr, nullptr, nullptr), SQLITE_OK);

@@ -104,7 +104,7 @@ TEST(ClockTexts, ClockTexts) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
     };
     const long long before = msOf(system_clock::now());
-    const auto now = ClockTexts::parseDate(ClockTexts::getNowDate());
+    const auto now = ClockTexts::parseDate(ClockTexts::nowText());
     const long long after = msOf(system_clock::now());
     ASSERT_TRUE(now);
     EXPECT_LE(before, *now);

@@ -34,7 +34,7 @@ protected:
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         app = std::make_unique<qlgui::App>(window.get());
-        app->didFinishLaunching();
+        app->launch();
     }
     void TearDown() override {
         app.reset();

@@ -70,7 +70,7 @@ protected:
     void launch() {
         window = std::make_unique<PhoneWindow>();
         app = std::make_unique<App>(window.get());
-        app->didFinishLaunching();
+        app->launch();
     }
     MainFrame* main() { return app->mainFrame(); }
     NavigationStack* presented() { return app->navigationStack()->presented(); }

@@ -62,7 +62,7 @@ protected:
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         app = std::make_unique<App>(window.get());
-        app->didFinishLaunching();
+        app->launch();
         while (auto* a = Alert::visible(window.get())) a->press(0);  // a version alert, if any
         ASSERT_TRUE(home()->isBuilt());
     }

@@ -16,7 +16,7 @@ namespace {
 void storeTyped(const std::string& account, const std::string& password) {
     auto& prefs = Preferences::standard();
     prefs.setObject("userid", account);
-    prefs.setObject("username", password);
+    LoginState::setStoredPassword(password);
 }
 
 // The answer object, or an empty one when the body cannot be opened or parsed.
@@ -46,7 +46,7 @@ std::string Account::prepareLogin(const std::string& account, const std::string&
     auto& prefs = Preferences::standard();
     prefs.synchronize();
     return Endpoints::apiUrlRaw(Host::Main, "login.php",
-                                Endpoints::loginParams(prefs.stringForKey("userid"), prefs.stringForKey("username")));
+                                Endpoints::loginParams(prefs.stringForKey("userid"), LoginState::storedPassword()));
 }
 
 Account::LoginOutcome Account::applyLoginAnswer(std::string_view body, const std::string& account,
@@ -73,7 +73,7 @@ Account::LoginOutcome Account::applyLoginAnswer(std::string_view body, const std
     // "%@" of the id: a number is stored as its decimal text.
     prefs.setObject("True_userid", id == user->end() ? std::string() : textOf(*id));
     prefs.synchronize();
-    prefs.setObject("username", password);
+    LoginState::setStoredPassword(password);
     prefs.synchronize();
     restoreDownloads();
     return {LoginResult::LoggedIn, std::nullopt};

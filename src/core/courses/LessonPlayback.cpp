@@ -7,6 +7,7 @@
 #include "platform/NetworkActivity.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "protocol/LoginState.h"
 #include "protocol/NetworkType.h"
 
 #include <chrono>
@@ -112,7 +113,7 @@ void LessonPlayback::sendStudyReport() {
     auto request = ApiRequest::create();
     NetworkActivity::on();
     request->getUrl(Endpoints::apiUrl(Host::Main, "student.php",
-                                      Endpoints::studentParams(prefs.stringForKey("username"), courseLesson_.lessionsid,
+                                      Endpoints::studentParams(LoginState::storedPassword(), courseLesson_.lessionsid,
                                                                textOf(courseLesson_.lessionstitle))));
 }
 

@@ -10,7 +10,7 @@ namespace ql {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::getSharedDatabase();  // so that the handle is open before preparing
+    LocalDatabase::shared();  // so that the handle is open before preparing
     return LocalDatabase::statementWithQuery(sql);
 }
 

@@ -115,7 +115,7 @@ void LocalDatabase::setResourcePath(fs::path folder) { Resources::setFolder(std:
 
 fs::path LocalDatabase::resourcePath() { return Resources::folder(); }
 
-sqlite3* LocalDatabase::getSharedDatabase() {
+sqlite3* LocalDatabase::shared() {
     std::lock_guard lock(g_mutex);
     if (g_shared) return g_shared;
     g_shared = openDatabase(kDatabaseName);

@@ -21,7 +21,7 @@ public:
     // The open shared handle. If none, opens the database; when that finds the file damaged, renews
     // the Documents copy from the resources and gives back nothing: the next call opens the fresh
     // copy. Other failures give back nothing and leave the file alone.
-    static sqlite3* getSharedDatabase();
+    static sqlite3* shared();
     // Opens Documents/<fileName>, copying the resource database there first when it is missing,
     // and checks its pages. Nothing when the file cannot be opened, is damaged or is not our
     // database.
@@ -32,7 +32,7 @@ public:
     // A statement prepared on the shared handle (unprepared when there is no handle or the SQL fails).
     static Statement statementWithQuery(const std::string& sql);
 
-    // Closes the shared handle; the next getSharedDatabase() opens the database again. For a change
+    // Closes the shared handle; the next shared() opens the database again. For a change
     // of data folder, for tests, and before fork().
     static void closeSharedDatabase();
 

@@ -11,7 +11,7 @@ namespace ql::PaymentsInProgress {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::getSharedDatabase();
+    LocalDatabase::shared();
     auto create = LocalDatabase::statementWithQuery(
         "CREATE TABLE IF NOT EXISTS payment_in_progress (userid text, out_trade_no text, total_fee text, "
         "started integer, PRIMARY KEY (userid, out_trade_no))");

@@ -7,7 +7,7 @@
 namespace ql {
 
 PlayRecords::PlayRecords(std::int32_t category, Key key) : category_(category), key_(key) {
-    LocalDatabase::getSharedDatabase();
+    LocalDatabase::shared();
     records_ = store_.playRecordsOfCategory(category_);
 }
 

@@ -42,7 +42,7 @@ std::optional<long long> ClockTexts::parseDate(std::string_view date) {
     return static_cast<long long>(t) * 1000 + ms;
 }
 
-std::string ClockTexts::getNowDate() { return formatDate(nowMs()); }
+std::string ClockTexts::nowText() { return formatDate(nowMs()); }
 
 std::string ClockTexts::getDate() {
     char buf[4];
@@ -60,7 +60,7 @@ bool ClockTexts::isLessThanOneMinuteFrom(std::string_view date, long long nowMs)
 }
 
 bool ClockTexts::isLessThanOneMinuteFromNow(std::string_view date) {
-    return isLessThanOneMinuteFrom(date, parseDate(getNowDate()).value_or(nowMs()));
+    return isLessThanOneMinuteFrom(date, parseDate(nowText()).value_or(nowMs()));
 }
 
 std::string ClockTexts::intervalSince(std::string_view date, long long nowMs) {
@@ -85,7 +85,7 @@ std::string ClockTexts::intervalSince(std::string_view date, long long nowMs) {
 
 std::string ClockTexts::intervalSinceNow(std::string_view date) {
     // "Now" goes through the same text form as the argument, so both have millisecond precision.
-    return intervalSince(date, parseDate(getNowDate()).value_or(nowMs()));
+    return intervalSince(date, parseDate(nowText()).value_or(nowMs()));
 }
 
 }  // namespace ql

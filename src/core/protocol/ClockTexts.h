@@ -11,7 +11,7 @@ namespace ql {
 class ClockTexts {
 public:
     // The current local time as "yyyy/MM/dd HH:mm:ss:SSS".
-    static std::string getNowDate();
+    static std::string nowText();
     // The minute of the current hour, "00" to "59".
     static std::string getDate();
     // True when less than a minute has passed since `date` (a future time too); false when

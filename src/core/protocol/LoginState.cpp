@@ -14,4 +14,8 @@ void reset() {
     prefs.synchronize();
 }
 
+std::string storedPassword() { return Preferences::standard().stringForKey("username"); }
+
+void setStoredPassword(const std::string& password) { Preferences::standard().setObject("username", password); }
+
 }  // namespace ql::LoginState

@@ -32,7 +32,7 @@ NavigationStack* App::navigationStack() const { return navigationStack_; }
 
 MainFrame* App::mainFrame() const { return mainFrame_; }
 
-bool App::didFinishLaunching() {
+bool App::launch() {
     // The response cache sits under every request of the app's own: it is part of the loader.
     // Analytics, with the configured key and the channel the app was published through.
     const auto& extra = ql::AppConfig::current().extra;

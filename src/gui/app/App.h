@@ -24,7 +24,7 @@ public:
     explicit App(PhoneWindow* window, QObject* parent = nullptr);
     ~App() override;
 
-    bool didFinishLaunching();
+    bool launch();
     // An address of the app's scheme opened the app (the payment client's result). Always
     // reports the URL as handled.
     bool handleOpenURL(const QString& url);

@@ -50,7 +50,7 @@ PictureButton* barButton(const char* normal, const char* highlighted, int w, int
 MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, std::nullopt, parent) {
     setBackgroundPicture(QStringLiteral("main_00.png"));
     // The database opens once for the process; the downloads of the logged-in user come back.
-    ql::LocalDatabase::getSharedDatabase();
+    ql::LocalDatabase::shared();
     ql::Account::restoreDownloads();
     // On the next turn of the loop, so the frame is on screen first.
     QTimer::singleShot(0, this, [this] { checkVersion(); });

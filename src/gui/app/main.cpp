@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
     QObject::connect(&instance, &qlgui::SingleInstance::urlOpened, &client, &qlgui::App::handleOpenURL);
-    client.didFinishLaunching();
+    client.launch();
     if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
     ql::Preferences::standard().synchronize();

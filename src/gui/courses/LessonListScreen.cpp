@@ -67,7 +67,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
       pages_(classUserId, classId),
       isPackageList_(isPackageList),
       navTitle_(title),
-      openedAt_(ql::ClockTexts::getNowDate()),
+      openedAt_(ql::ClockTexts::nowText()),
       list_(new ListView(this)),
       model_(new VectorListModel<CourseLessonEntry>(this)),
       rows_(new CourseLessonRow(list_)),
@@ -239,7 +239,7 @@ void LessonListScreen::lessonPlayed() {
     record.classId = classId_;
     record.classLessonId = currentPlayId_;
     record.classLessonTitle = classLessonTitle_.toStdString();
-    record.classLastPlayTime = ql::ClockTexts::getNowDate();
+    record.classLastPlayTime = ql::ClockTexts::nowText();
     if (auto played = ql::LessonPlayRecords::shared().recordOfLesson(currentPlayId_))
         record.isPlayFinished = played->isPlayFinished;
     ql::CourseStudyRecords::shared().addPlayRecord(record);

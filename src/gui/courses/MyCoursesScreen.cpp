@@ -12,6 +12,7 @@
 #include "kit/PullToRefresh.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
+#include "protocol/LoginState.h"
 
 namespace qlgui {
 
@@ -53,7 +54,7 @@ void MyCoursesScreen::refresh() {
     ql::NetworkActivity::on();
     request_->getUrl(ql::Endpoints::apiUrl(
         ql::Host::Content, "class.php",
-        ql::Endpoints::classParams(prefs.stringForKey("True_userid"), prefs.stringForKey("username"))));
+        ql::Endpoints::classParams(prefs.stringForKey("True_userid"), ql::LoginState::storedPassword())));
 }
 
 void MyCoursesScreen::getJson(const std::optional<nlohmann::json>&) {

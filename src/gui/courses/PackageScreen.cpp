@@ -15,7 +15,7 @@ PackageScreen::PackageScreen(const QString& title, int classId, int classUserId,
       classId_(classId),
       pages_(classUserId, classId),
       title_(title),
-      openedAt_(ql::ClockTexts::getNowDate()),
+      openedAt_(ql::ClockTexts::nowText()),
       list_(new ListView(this)),
       model_(new VectorListModel<ql::MyCourse>(this)),
       loader_(this, list_, pages_, {QStringLiteral("该套餐还没有课程"), {}}) {

@@ -176,7 +176,7 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     auto& prefs = ql::Preferences::standard();
     prefs.setObject("userid", "kaoshi2026");
     prefs.setObject("True_userid", "20261");
-    prefs.setObject("username", "qinglan123");
+    ql::LoginState::setStoredPassword("qinglan123");
     bool ok = true;
     main.showMyCourses();
     MyCoursesScreen* tab = main.myCourses();
@@ -508,7 +508,7 @@ int run(const QString& path) {
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     App app(&window);
-    app.didFinishLaunching();
+    app.launch();
     settle(600);     // the version check and the account answer come in
     closeAlerts(window);
     bool ok = true;

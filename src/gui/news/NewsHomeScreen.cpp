@@ -73,10 +73,10 @@ NewsHomeScreen::~NewsHomeScreen() {
 
 void NewsHomeScreen::showEvent(QShowEvent* e) {
     Screen::showEvent(e);
-    viewDidLoad();
+    buildOnce();
 }
 
-void NewsHomeScreen::viewDidLoad() {
+void NewsHomeScreen::buildOnce() {
     if (built_) return;
     built_ = true;
 
@@ -343,7 +343,7 @@ void NewsHomeScreen::done(ColumnEditorScreen*, const std::vector<std::string>& t
 }
 
 void NewsHomeScreen::startOfflineDownload() {
-    viewDidLoad();
+    buildOnce();
     if (!download_->start()) OverlayNotice::show(this, "离线下载还未结束，请稍后再试", 1.0, true);
 }
 

@@ -46,7 +46,7 @@ public:
     ~NewsHomeScreen() override;
 
     // Builds the screen now if it has not been built (it builds itself when first shown).
-    void viewDidLoad();
+    void buildOnce();
     bool isBuilt() const { return built_; }
 
     // The main frame's dimming while a download runs, and opening a lesson (the lesson player
