@@ -70,7 +70,7 @@ LessonDownloads::AddResult LessonDownloads::add(const VideoIds& ids, const std::
     const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Downloading, "0", "0", classId};
     if (!LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
         return AddResult::Failed;
-    if (user_ != user) rows_.clear(), user_ = user;
+    takeOver(user);
     if (auto row = makeRow(record)) rows_.push_back(std::move(row));
     changed();
     resumeDownloading();
@@ -128,10 +128,17 @@ void LessonDownloads::dropAll() {
     if (had) changed();
 }
 
+void LessonDownloads::takeOver(const std::string& user) {
+    if (user_ == user) return;
+    // Rows left from another user (a login without a logout) stop and go.
+    dropAll();
+    user_ = user;
+}
+
 std::shared_ptr<DownloadRow> LessonDownloads::adopt(const DownloadRecord& record) {
     auto row = makeRow(record);
     if (!row) return nullptr;
-    if (user_ != accountId()) rows_.clear(), user_ = accountId();
+    takeOver(accountId());
     rows_.push_back(row);
     changed();
     return row;

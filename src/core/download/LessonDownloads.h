@@ -89,6 +89,8 @@ public:
 private:
     LessonDownloads() = default;
     std::shared_ptr<DownloadRow> rowOf(const VideoIds& ids) const;
+    // Makes `user` the owner of the rows, dropping another user's.
+    void takeOver(const std::string& user);
     std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record);
     void changed();
 
