@@ -43,7 +43,7 @@ void BM_OpenAndDecode(benchmark::State& state) {
     ql::AnswerReceiver delegate;
     for (auto _ : state) {
         std::optional<ql::RecordList> items;
-        ql::ResponseDecoder::decode(body(), "", ql::DelegateRef(&delegate), items, nullptr);
+        ql::ResponseDecoder::decode(body(), "", ql::DelegateRef(&delegate), items);
         benchmark::DoNotOptimize(items);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body().size()));

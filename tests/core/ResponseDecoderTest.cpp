@@ -1,5 +1,4 @@
 #include "api/ResponseDecoder.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 
@@ -96,7 +95,7 @@ protected:
     std::vector<std::string> decodeBody(const std::string& body, const std::string& identify = {}) {
         rec = Recorder{};
         items.reset();
-        ResponseDecoder::decode(body, identify, DelegateRef(&rec), items, this);
+        ResponseDecoder::decode(body, identify, DelegateRef(&rec), items);
         return rec.calls;
     }
     Recorder rec;
@@ -209,23 +208,12 @@ TEST_F(ResponseDecoderTest, AccountAnswerWritesPreferences) {
 
 TEST_F(ResponseDecoderTest, PlayModeFlagHandOver) {
     auto& prefs = Preferences::standard();
-    int posted = 0;
-    const void* object = nullptr;
-    auto token = NotificationCenter::defaultCenter().addObserver(kMoviePlayerPlaybackDidFinishNotification,
-        [&](const Notification& n) { ++posted; object = n.object; });
-
     prefs.setObject("returncode", "0");
     decode({{"openclass_list", "null"}});
-    EXPECT_EQ(posted, 1);
-    EXPECT_EQ(object, this);
     EXPECT_EQ(prefs.stringForKey("returncode"), "1");
-
-    decode({{"returncode", 0}});  // the flag is "1" now: nothing more
-    EXPECT_EQ(posted, 1);
 
     prefs.setObject("returncode", "0");
     decode({{"returncode", "1"}});  // a successful answer keeps the flag
-    EXPECT_EQ(posted, 1);
     EXPECT_EQ(prefs.stringForKey("returncode"), "0");
 }
 
@@ -241,7 +229,7 @@ TEST_F(ResponseDecoderTest, DelegateGoneMidwayIsNotCalledAgain) {
     d->owner = &d;
     d->arrays = &arrays;
     DelegateRef ref(d.get());
-    ResponseDecoder::decode(seal("{}"), "", ref, items, this);
+    ResponseDecoder::decode(seal("{}"), "", ref, items);
     EXPECT_EQ(d, nullptr);
     EXPECT_EQ(arrays, 0);
 }

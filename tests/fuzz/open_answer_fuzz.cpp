@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string_view candidate : {body, std::string_view(sealed)}) {
         Counting delegate;
         std::optional<ql::RecordList> items;
-        ql::ResponseDecoder::decode(candidate, tags[size % 5], ql::DelegateRef(&delegate), items, nullptr);
+        ql::ResponseDecoder::decode(candidate, tags[size % 5], ql::DelegateRef(&delegate), items);
         if (delegate.calls < 1 || delegate.calls > 2) std::abort();
     }
     ql::Preferences::standard().clear();

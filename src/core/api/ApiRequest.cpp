@@ -48,7 +48,7 @@ void ApiRequest::finished(HttpResult result) {
     }
     // The HTTP status is not looked at: an error page is decoded like any answer.
     dataSource_ = std::move(result.response.body);
-    ResponseDecoder::decode(dataSource_, identify_, delegate_, classItems_, this);
+    ResponseDecoder::decode(dataSource_, identify_, delegate_, classItems_);
 }
 
 void ApiRequest::reportFailure(const HttpError& error) {

@@ -1,7 +1,6 @@
 #include "api/ResponseDecoder.h"
 
 #include "platform/NetworkActivity.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 
@@ -206,7 +205,7 @@ CourseLesson ResponseDecoder::lesson(const json& e) {
 }
 
 void ResponseDecoder::decode(std::string_view body, const std::string& identify, const DelegateRef& delegate,
-                             std::optional<RecordList>& classItems, const void* sender) {
+                             std::optional<RecordList>& classItems) {
     // Each call looks the delegate up again: a callback may make the screen go away.
     auto call = [&](auto&& fn) {
         if (AnswerReceiver* d = delegate.get()) fn(*d);
@@ -234,13 +233,10 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
         return;
     }
 
-    // Play-mode flag hand-over: a lesson player waiting on the flag learns that the answer came.
+    // Play-mode flag hand-over: the flag a lesson player set says that the answer came.
     long long returncode = answer.contains("returncode") ? integerOf(answer["returncode"]) : 0;
     Preferences& prefs = Preferences::standard();
-    if (returncode < 1 && prefs.integerForKey("returncode") == 0) {
-        prefs.setObject("returncode", "1");
-        NotificationCenter::defaultCenter().post(kMoviePlayerPlaybackDidFinishNotification, sender);
-    }
+    if (returncode < 1 && prefs.integerForKey("returncode") == 0) prefs.setObject("returncode", "1");
 
     appendRecords(answer, "openclass_list", items, lessonFromOpenClass);
 

@@ -9,19 +9,14 @@
 
 namespace ql {
 
-// The notification the media player posts when playback ends; the decoder posts it too, to hand
-// the play-mode flag back to a waiting lesson player.
-inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
-
 // Larger answers are refused before deciphering: no real answer comes near it.
 inline constexpr size_t kMaxAnswerBytes = 8 * 1024 * 1024;
 
 class ResponseDecoder {
 public:
-    // `classItems` receives the decoded records (empty optional: "nothing"); `sender` is the
-    // object of the playback-finished notification.
+    // `classItems` receives the decoded records (empty optional: "nothing").
     static void decode(std::string_view body, const std::string& identify, const DelegateRef& delegate,
-                       std::optional<RecordList>& classItems, const void* sender);
+                       std::optional<RecordList>& classItems);
 
     // The record builders, one per answer key (entries that are not objects are skipped).
     static Lesson lessonFromOpenClass(const nlohmann::json& entry);
