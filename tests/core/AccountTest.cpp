@@ -28,10 +28,7 @@ protected:
     }
     void TearDown() override {
         LessonDownloads::shared().dropAll();
-        MainQueue::setMain(nullptr);
-        LocalDatabase::closeSharedDatabase();
-        Preferences::standard().open({});
-        AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     HttpResult send(const std::string& url) { return httpLoadSync(Account::requestFor(url)); }
     Account::LoginOutcome login(const std::string& account, const std::string& password) {

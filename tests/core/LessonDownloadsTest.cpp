@@ -40,10 +40,7 @@ protected:
     }
     void TearDown() override {
         LessonDownloads::shared().dropAll();
-        MainQueue::setMain(nullptr);
-        LocalDatabase::closeSharedDatabase();
-        Preferences::standard().open({});
-        AppConfig::setCurrent({});
+        qltest::disconnectClient();
     }
     void useNetwork(const char* type) {
         AppConfig config = service.config();

@@ -270,13 +270,7 @@ TEST_F(ArticleScreenTest, FailedAnswersNeverReplaceAStoredPage) {
     const std::string good = stored();
     ASSERT_FALSE(good.empty());
 
-    struct Case { const char* what; nlohmann::json fault; };
-    const std::vector<Case> cases = {
-        {"server error", {{"status500", true}}},
-        {"a warning served as a page", {{"garbage", true}}},
-        {"a warning served as text", {{"garbage", true}, {"garbageType", "text/plain; charset=utf-8"}}},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : qltest::failedAnswers()) {
         SCOPED_TRACE(c.what);
         nlohmann::json fault = c.fault;
         fault["host"] = "main";

@@ -160,14 +160,9 @@ TEST_F(ImageLoaderTest, FailedAnswersLeaveTheStoredPictureWhichThenShowsOffline)
     const std::string good = stored();
     ASSERT_FALSE(good.empty());
 
-    struct Case { const char* what; nlohmann::json fault; };
-    const std::vector<Case> cases = {
-        {"server error", {{"status500", true}}},
-        {"a warning served as a page", {{"garbage", true}}},
-        {"a warning served as text", {{"garbage", true}, {"garbageType", "text/plain; charset=utf-8"}}},
-        {"a warning served as a picture", {{"garbage", true}, {"garbageType", "image/png"}}},
-    };
-    for (const Case& c : cases) {
+    auto cases = qltest::failedAnswers();
+    cases.push_back({"a warning served as a picture", {{"garbage", true}, {"garbageType", "image/png"}}});
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         nlohmann::json fault = c.fault;
         fault["host"] = "site";

@@ -31,6 +31,20 @@ inline nlohmann::json controlGet(const std::string& mainHost, const std::string&
     return nlohmann::json::parse(result.response.body, nullptr, false);
 }
 
+// Answers that must never replace a stored copy, as fault switches (host, path and "once" to be
+// added): a server error, and a PHP warning served as a page and as text.
+struct FailedAnswer {
+    const char* what;
+    nlohmann::json fault;
+};
+inline std::vector<FailedAnswer> failedAnswers() {
+    return {
+        {"server error", {{"status500", true}}},
+        {"a warning served as a page", {{"garbage", true}}},
+        {"a warning served as text", {{"garbage", true}, {"garbageType", "text/plain; charset=utf-8"}}},
+    };
+}
+
 // Asks for `url` straight, past the response cache, and returns once its whole answer is in. A
 // marker: asked after an earlier request and held back as long by a fault switch, its answer
 // comes after the earlier one has gone out.

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "api/ResponseCache.h"
+#include "database/LocalDatabase.h"
 #include "platform/FileUtil.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -158,6 +159,7 @@ void connectClient(const ServiceProcess& service, ql::MainQueue& queue) {
 
 void disconnectClient() {
     ql::MainQueue::setMain(nullptr);
+    ql::LocalDatabase::closeSharedDatabase();
     ql::Preferences::standard().open({});
     ql::AppConfig::setCurrent({});
 }

@@ -51,7 +51,7 @@ private:
 
 // Points the client core at a running service: its configuration, `queue` as the main queue, and
 // the sandbox folders under its data folder. disconnectClient() undoes it: no main queue, the
-// preferences store closed, no configuration.
+// database and the preferences store closed, no configuration.
 void connectClient(const ServiceProcess& service, ql::MainQueue& queue);
 void disconnectClient();
 
