@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "account/Account.h"
 #include "api/Endpoints.h"
 #include "api/ApiRequest.h"
 #include "api/RecordJson.h"
@@ -44,7 +45,10 @@ public:
     void getArrayShenglun(const ql::RecordList& i) override { list("getArrayShenglun", i); }
     void getArrayMianshi(const ql::RecordList& i) override { list("getArrayMianshi", i); }
     void getArrayOrdernum(const ql::RecordList& i) override { list("getArrayOrdernum", i); }
-    void getArrayUserInfo(const ql::RecordList& i) override { list("getArrayUserInfo", i); }
+    void getArrayUserInfo(const ql::RecordList& i) override {
+        ql::Account::keepAccountValues(i);
+        list("getArrayUserInfo", i);
+    }
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override {
         failed = true;
         print({{"callback", "getDidFailWithError"}, {"error", error ? json(error->message) : json()}});

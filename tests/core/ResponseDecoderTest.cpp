@@ -1,3 +1,4 @@
+#include "account/Account.h"
 #include "api/ResponseDecoder.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
@@ -162,14 +163,19 @@ TEST_F(ResponseDecoderTest, FieldMappings) {
     decode({{"Market_classlist", {{{"NetclassId", 12}, {"TypeName", "国考"}, {"Title", "申论精讲"},
                                    {"TimeLength", "40"}, {"Price", "980"}, {"ActualPrice", "680"}}}}});
     ASSERT_EQ(rec.records.size(), 1u);
-    const auto& course = std::get<Lesson>(rec.records[0]);
-    EXPECT_EQ(*course.classId, 12);  // a number stays a number
-    EXPECT_EQ(textOf(course.classId), "12");
-    EXPECT_EQ(textOf(course.classImg), "国考");
-    EXPECT_EQ(textOf(course.classUrl), "国考");
-    EXPECT_EQ(textOf(course.classPingFen), "40");
-    EXPECT_EQ(textOf(course.classTeacherName), "980");
-    EXPECT_EQ(textOf(course.classTimeLength), "680");
+    const auto& course = std::get<CourseSummary>(rec.records[0]);
+    EXPECT_EQ(*course.NetclassId, 12);  // a number stays a number
+    EXPECT_EQ(textOf(course.NetclassId), "12");
+    EXPECT_EQ(textOf(course.TypeName), "国考");
+    EXPECT_EQ(textOf(course.TimeLength), "40");
+    EXPECT_EQ(textOf(course.Price), "980");
+    EXPECT_EQ(textOf(course.ActualPrice), "680");
+
+    decode({{"CreateOrderinfo", {{{"OrderNum", "Q20261213"}, {"MoneySum", "680"}, {"TotalPoint", 0}}}}});
+    const auto& order = std::get<OrderSummary>(rec.records.at(0));
+    EXPECT_EQ(textOf(order.OrderNum), "Q20261213");
+    EXPECT_EQ(textOf(order.MoneySum), "680");
+    EXPECT_FALSE(order.MoneyTotal.has_value());
 
     decode({{"lessonlist", {{{"lessionsid", "0042"}, {"teacherid", 7}, {"timelength", "abc"}, {"fileurl", nullptr}}}}});
     const auto& l = std::get<CourseLesson>(rec.records.at(0));
@@ -190,17 +196,22 @@ TEST_F(ResponseDecoderTest, FieldMappings) {
     EXPECT_FALSE(std::get<Lesson>(rec.records.at(0)).classImg.has_value());  // "play.png" overwritten
 }
 
-TEST_F(ResponseDecoderTest, AccountAnswerWritesPreferences) {
+// The decoder only reads the account answer; the account code keeps its values.
+TEST_F(ResponseDecoderTest, AccountAnswerIsKeptByTheAccountCode) {
     auto& prefs = Preferences::standard();
     prefs.setObject("UserFace", "old.png");
     json entry = {{"UserName", nullptr}, {"UserMobile", nullptr}, {"UserTelePhone", "010-6688"},
                   {"Userpoint", 120}, {"Userid", 5301}, {"UserFace", nullptr}};
     EXPECT_EQ(decode({{"account_list", {entry}}}), (Calls{"getArrayUserInfo 1"}));
-    const auto& acc = std::get<Lesson>(rec.records.at(0));
-    EXPECT_FALSE(acc.classId.has_value());
-    EXPECT_FALSE(acc.classPingFen.has_value());
-    EXPECT_EQ(textOf(acc.classTeacherName), "010-6688");
-    EXPECT_EQ(*acc.classTimeLength, 120);
+    const auto& acc = std::get<AccountRecord>(rec.records.at(0));
+    EXPECT_FALSE(acc.UserName.has_value());  // null reads as absent
+    EXPECT_FALSE(acc.UserMobile.has_value());
+    EXPECT_EQ(textOf(acc.UserTelePhone), "010-6688");
+    EXPECT_EQ(*acc.Userpoint, 120);
+    EXPECT_FALSE(prefs.contains("Userpoint"));
+    EXPECT_EQ(prefs.stringForKey("UserFace"), "old.png");
+
+    Account::keepAccountValues(rec.records);
     EXPECT_EQ(*prefs.objectForKey("Userpoint"), 120);
     EXPECT_EQ(prefs.stringForKey("True_userid"), "5301");
     EXPECT_FALSE(prefs.contains("UserFace"));

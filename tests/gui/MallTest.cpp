@@ -61,7 +61,7 @@ TEST_F(MallTest, TheCataloguePanelsOpenTheCoursesOfTheChoicePageByPage) {
     ASSERT_TRUE(loaded(list));
     EXPECT_EQ(asked("Classification_Search.php"), std::vector<std::string>{"CategoryId=1&ProvinceId=100&SubjectName=2"});
     ASSERT_EQ(list->courses().size(), 3u);
-    const ql::Lesson& first = list->courses()[0];
+    const ql::CourseSummary& first = list->courses()[0];
     EXPECT_EQ(CourseRow::numberText(first), "10012");
     EXPECT_EQ(CourseRow::priceText(first), QStringLiteral("￥1280"));
     EXPECT_TRUE(CourseRow::lessonsText(first).endsWith(QStringLiteral(" 课时")));

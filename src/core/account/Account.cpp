@@ -34,7 +34,30 @@ long long errorCode(const nlohmann::json& answer) {
     return code == error->end() ? 0 : integerOf(*code);
 }
 
+// Stores one account value; an absent value removes the key (the store keeps no null).
+void keepValue(Preferences& prefs, const Text& value, const char* prefKey, bool asText) {
+    if (!value) {
+        prefs.removeObject(prefKey);
+    } else if (asText && value->is_number()) {
+        prefs.setObject(prefKey, textOf(*value));
+    } else {
+        prefs.setObject(prefKey, *value);
+    }
+}
+
 }  // namespace
+
+void Account::keepAccountValues(const RecordList& accounts) {
+    auto records = recordsOf<AccountRecord>(accounts);
+    if (records.empty()) return;
+    auto& prefs = Preferences::standard();
+    for (const auto& a : records) {
+        keepValue(prefs, a.Userid, "True_userid", true);
+        keepValue(prefs, a.Userpoint, "Userpoint", false);
+        keepValue(prefs, a.UserFace, "UserFace", false);
+    }
+    prefs.synchronize();
+}
 
 std::optional<AccountAlert> Account::checkLoginFields(const std::string& account, const std::string& password) {
     if (account.empty() || password.empty()) return AccountAlert{"用户名或密码不能为空!"};

@@ -3,6 +3,7 @@
 // how their answers change the login state, and which alert they show. The screens only lay out
 // the fields, forward taps and present the alert.
 
+#include "api/Records.h"
 #include "platform/HttpTransport.h"
 
 #include <optional>
@@ -50,6 +51,11 @@ public:
     static AccountAlert networkFailureAlert() { return {"请检查网络是否正常 没有找到可用的网络!"}; }
     // The alert of a login screen opened without any network.
     static AccountAlert noNetworkAlert() { return {"请检查网络是否正常,没有找到可用的网络。", "OK"}; }
+
+    // Keeps what an account answer tells about the user: the user id the service knows
+    // ("True_userid", as text), the points and the face picture. A value the answer lacks or
+    // gives as null is removed, so nothing of an earlier account stays.
+    static void keepAccountValues(const RecordList& accounts);
 
     // Reads the logged-in user's downloads and starts what was downloading.
     static void restoreDownloads();

@@ -41,11 +41,31 @@ json fields(const CourseDetails& r) {
             {"netclassext_fw", value(r.netclassext_fw)}, {"teacher", value(r.teacher)}};
 }
 
+json fields(const CourseSummary& r) {
+    return {{"NetclassId", value(r.NetclassId)}, {"Title", value(r.Title)}, {"TypeName", value(r.TypeName)},
+            {"TimeLength", value(r.TimeLength)}, {"Price", value(r.Price)}, {"ActualPrice", value(r.ActualPrice)}};
+}
+
+json fields(const AccountRecord& r) {
+    return {{"UserName", value(r.UserName)},     {"UserEmail", value(r.UserEmail)},
+            {"UserAddRess", value(r.UserAddRess)}, {"ZipCode", value(r.ZipCode)},
+            {"UserMobile", value(r.UserMobile)}, {"UserTelePhone", value(r.UserTelePhone)},
+            {"Userpoint", value(r.Userpoint)},   {"Userid", value(r.Userid)},
+            {"UserFace", value(r.UserFace)}};
+}
+
+json fields(const OrderSummary& r) {
+    return {{"OrderNum", value(r.OrderNum)}, {"MoneySum", value(r.MoneySum)}, {"TotalPoint", value(r.TotalPoint)},
+            {"MoneyTotal", value(r.MoneyTotal)}};
+}
+
 json fields(const RawEntry& r) { return r; }
 
 const char* className(const Record& r) {
-    static constexpr const char* names[] = {"Lesson", "NewsItem", "MyCourse", "CourseLesson",
-                                            "CourseDetails", "entry"};
+    static constexpr const char* names[] = {"Lesson",        "NewsItem",      "MyCourse",     "CourseLesson",
+                                            "CourseDetails", "CourseSummary", "AccountRecord", "OrderSummary",
+                                            "entry"};
+    static_assert(std::size(names) == std::variant_size_v<Record>);
     return names[r.index()];
 }
 }  // namespace

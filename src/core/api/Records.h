@@ -24,6 +24,7 @@ std::string textOf(const nlohmann::json& value);
 long long integerOf(const nlohmann::json& value);
 long long integerOf(const Text& field);
 
+// A free open lesson.
 struct Lesson {
     Text classId;
     Text classImg = nlohmann::json("play.png");
@@ -87,10 +88,43 @@ struct CourseDetails {
     Text teacher;
 };
 
+// A course of the mall's lists and search results.
+struct CourseSummary {
+    Text NetclassId;
+    Text Title;
+    Text TypeName;    // the course type, which also names its picture
+    Text TimeLength;  // the number of lessons
+    Text Price;
+    Text ActualPrice;
+};
+
+// An "account_list" entry: the buyer's data, the points, and the values the account code keeps.
+// A null in the answer leaves the field empty.
+struct AccountRecord {
+    Text UserName;
+    Text UserEmail;
+    Text UserAddRess;
+    Text ZipCode;
+    Text UserMobile;
+    Text UserTelePhone;
+    Text Userpoint;
+    Text Userid;
+    Text UserFace;
+};
+
+// The order the service made of a submission.
+struct OrderSummary {
+    Text OrderNum;
+    Text MoneySum;
+    Text TotalPoint;
+    Text MoneyTotal;
+};
+
 // An order list entry passed on unchanged.
 using RawEntry = nlohmann::json;
 
-using Record = std::variant<Lesson, NewsItem, MyCourse, CourseLesson, CourseDetails, RawEntry>;
+using Record = std::variant<Lesson, NewsItem, MyCourse, CourseLesson, CourseDetails, CourseSummary, AccountRecord,
+                            OrderSummary, RawEntry>;
 using RecordList = std::vector<Record>;
 
 // The records of one kind in a list, in order (a screen's list holds one kind).

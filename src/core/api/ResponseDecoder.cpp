@@ -54,22 +54,9 @@ void appendRaw(const json& list, RecordList& out) {
     }
 }
 
-// Stores an account value; a missing or null value removes the key (the store keeps no null).
-void storeAccountValue(Preferences& prefs, const json& entry, const char* answerKey, const char* prefKey,
-                       bool asText) {
-    auto it = entry.find(answerKey);
-    if (it == entry.end() || it->is_null()) {
-        prefs.removeObject(prefKey);
-    } else if (asText && it->is_number()) {
-        prefs.setObject(prefKey, textOf(*it));
-    } else {
-        prefs.setObject(prefKey, *it);
-    }
-}
-
 }  // namespace
 
-Lesson ResponseDecoder::lessonFromOpenClass(const json& e) {
+Lesson ResponseDecoder::openLesson(const json& e) {
     Lesson l;
     l.classId = field(e, "netopenclassid");
     l.classImg = field(e, "netopenclassimg");
@@ -81,16 +68,15 @@ Lesson ResponseDecoder::lessonFromOpenClass(const json& e) {
     return l;
 }
 
-Lesson ResponseDecoder::lessonFromCourseSummary(const json& e) {
-    Lesson l;
-    l.classId = field(e, "NetclassId");
-    l.classImg = field(e, "TypeName");
-    l.classTitle = field(e, "Title");
-    l.classUrl = field(e, "TypeName");
-    l.classPingFen = field(e, "TimeLength");
-    l.classTeacherName = field(e, "Price");
-    l.classTimeLength = field(e, "ActualPrice");
-    return l;
+CourseSummary ResponseDecoder::courseSummary(const json& e) {
+    CourseSummary c;
+    c.NetclassId = field(e, "NetclassId");
+    c.Title = field(e, "Title");
+    c.TypeName = field(e, "TypeName");
+    c.TimeLength = field(e, "TimeLength");
+    c.Price = field(e, "Price");
+    c.ActualPrice = field(e, "ActualPrice");
+    return c;
 }
 
 CourseDetails ResponseDecoder::classDetails(const json& e) {
@@ -108,28 +94,27 @@ CourseDetails ResponseDecoder::classDetails(const json& e) {
     return d;
 }
 
-Lesson ResponseDecoder::lessonFromAccount(const json& e) {
-    Lesson l;
-    l.classId = fieldNoNull(e, "UserName");
-    l.classImg = fieldNoNull(e, "UserEmail");
-    l.classTitle = fieldNoNull(e, "UserAddRess");
-    l.classUrl = fieldNoNull(e, "ZipCode");
-    l.classPingFen = fieldNoNull(e, "UserMobile");
-    l.classTeacherName = fieldNoNull(e, "UserTelePhone");
-    l.classTimeLength = fieldNoNull(e, "Userpoint");
-    return l;
+AccountRecord ResponseDecoder::account(const json& e) {
+    AccountRecord a;
+    a.UserName = fieldNoNull(e, "UserName");
+    a.UserEmail = fieldNoNull(e, "UserEmail");
+    a.UserAddRess = fieldNoNull(e, "UserAddRess");
+    a.ZipCode = fieldNoNull(e, "ZipCode");
+    a.UserMobile = fieldNoNull(e, "UserMobile");
+    a.UserTelePhone = fieldNoNull(e, "UserTelePhone");
+    a.Userpoint = fieldNoNull(e, "Userpoint");
+    a.Userid = fieldNoNull(e, "Userid");
+    a.UserFace = fieldNoNull(e, "UserFace");
+    return a;
 }
 
-Lesson ResponseDecoder::lessonFromOrderSummary(const json& e) {
-    Lesson l;
-    l.classId = field(e, "OrderNum");
-    l.classImg = field(e, "MoneySum");
-    l.classTitle = field(e, "TotalPoint");
-    l.classUrl = field(e, "MoneyTotal");
-    l.classPingFen = field(e, "OrderNum");
-    l.classTeacherName = field(e, "OrderNum");
-    l.classTimeLength = field(e, "OrderNum");
-    return l;
+OrderSummary ResponseDecoder::orderSummary(const json& e) {
+    OrderSummary o;
+    o.OrderNum = field(e, "OrderNum");
+    o.MoneySum = field(e, "MoneySum");
+    o.TotalPoint = field(e, "TotalPoint");
+    o.MoneyTotal = field(e, "MoneyTotal");
+    return o;
 }
 
 NewsItem ResponseDecoder::newsItem(const json& e) {
@@ -238,7 +223,7 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
     Preferences& prefs = Preferences::standard();
     if (returncode < 1 && prefs.integerForKey("returncode") == 0) prefs.setObject("returncode", "1");
 
-    appendRecords(answer, "openclass_list", items, lessonFromOpenClass);
+    appendRecords(answer, "openclass_list", items, openLesson);
 
     if (auto it = answer.find("orderList"); it != answer.end()) {
         if (it->is_array()) {
@@ -252,21 +237,12 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
         return;
     }
 
-    appendRecords(answer, "Market_classlist", items, lessonFromCourseSummary);
-    appendRecords(answer, "keyword_classlist", items, lessonFromCourseSummary);
+    appendRecords(answer, "Market_classlist", items, courseSummary);
+    appendRecords(answer, "keyword_classlist", items, courseSummary);
     appendRecords(answer, "classdel", items, classDetails);
 
     if (answer.contains("account_list")) {
-        if (const json* list = arrayAt(answer, "account_list")) {
-            for (const auto& entry : *list) {
-                if (!entry.is_object()) continue;
-                storeAccountValue(prefs, entry, "Userid", "True_userid", true);
-                storeAccountValue(prefs, entry, "Userpoint", "Userpoint", false);
-                storeAccountValue(prefs, entry, "UserFace", "UserFace", false);
-                items.emplace_back(lessonFromAccount(entry));
-            }
-            prefs.synchronize();
-        }
+        appendRecords(answer, "account_list", items, account);
         call([&](AnswerReceiver& d) { d.getArrayUserInfo(items); });
         return;
     }
@@ -282,13 +258,13 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
     }
 
     if (answer.contains("CreateOrderinfo")) {
-        appendRecords(answer, "CreateOrderinfo", items, lessonFromOrderSummary);
+        appendRecords(answer, "CreateOrderinfo", items, orderSummary);
         call([&](AnswerReceiver& d) { d.getArrayOrdernum(items); });
         return;
     }
 
     if (answer.contains("openclass_list_1")) {
-        appendRecords(answer, "openclass_list_1", items, lessonFromOpenClass, 2);
+        appendRecords(answer, "openclass_list_1", items, openLesson, 2);
         call([&](AnswerReceiver& d) { d.getArrayClass(items); });
         return;
     }

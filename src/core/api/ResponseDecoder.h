@@ -19,11 +19,11 @@ public:
                        std::optional<RecordList>& classItems);
 
     // The record builders, one per answer key (entries that are not objects are skipped).
-    static Lesson lessonFromOpenClass(const nlohmann::json& entry);
-    static Lesson lessonFromCourseSummary(const nlohmann::json& entry);
+    static Lesson openLesson(const nlohmann::json& entry);
+    static CourseSummary courseSummary(const nlohmann::json& entry);
     static CourseDetails classDetails(const nlohmann::json& entry);
-    static Lesson lessonFromAccount(const nlohmann::json& entry);
-    static Lesson lessonFromOrderSummary(const nlohmann::json& entry);
+    static AccountRecord account(const nlohmann::json& entry);
+    static OrderSummary orderSummary(const nlohmann::json& entry);
     static NewsItem newsItem(const nlohmann::json& entry);
     static NewsItem headline(const nlohmann::json& entry);
     static NewsItem article(const nlohmann::json& entry);

@@ -20,9 +20,9 @@ std::string jsonText(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-AccountInfo AccountInfo::fromRecord(const Lesson& account) {
-    return {field(account.classId),      field(account.classTitle),       field(account.classUrl),
-            field(account.classPingFen), field(account.classTeacherName), field(account.classImg)};
+AccountInfo AccountInfo::fromRecord(const AccountRecord& account) {
+    return {field(account.UserName),   field(account.UserAddRess),   field(account.ZipCode),
+            field(account.UserMobile), field(account.UserTelePhone), field(account.UserEmail)};
 }
 
 PersonInfo PersonInfo::of(const AccountInfo& account) {

@@ -17,11 +17,8 @@ namespace ql {
 // The buyer data of the account answer. A field the answer lacked stays absent.
 struct AccountInfo {
     std::optional<std::string> name, address, zipCode, mobile, telephone, email;
-    // From the account record the decoder builds of an "account_list" entry.
-    static AccountInfo fromRecord(const Lesson& account);
+    static AccountInfo fromRecord(const AccountRecord& account);
 };
-
-
 
 // The person data as typed on the person-info screen (name, address, zip code and mobile are
 // required there; telephone and e-mail are not sent).

@@ -262,9 +262,9 @@ void MainFrame::checkVersion() {
     });
 }
 
-void MainFrame::getArrayUserInfo(const ql::RecordList&) {
-    // The decoder has stored the account values already.
+void MainFrame::getArrayUserInfo(const ql::RecordList& items) {
     ql::NetworkActivity::off();
+    ql::Account::keepAccountValues(items);
     accountRequest_.reset();
 }
 

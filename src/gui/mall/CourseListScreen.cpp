@@ -26,7 +26,7 @@ CourseListScreen::CourseListScreen(std::unique_ptr<ql::CourseListPages> pages)
     : NavBarScreen(QStringLiteral("课程列表"), QString(), std::nullopt),
       pages_(std::move(pages)),
       list_(new ListView(this)),
-      model_(new VectorListModel<ql::Lesson>(this)),
+      model_(new VectorListModel<ql::CourseSummary>(this)),
       loader_(this, list_, *pages_, {QStringLiteral("当前条件检索结果为空"), QStringLiteral("数据请求失败,请稍后重试")}) {
     setObjectName("CourseListScreen");
     backButton()->setPictures("back_market.png", "back_highlit.png");
@@ -47,7 +47,7 @@ void CourseListScreen::resizeEvent(QResizeEvent*) {
 }
 
 void CourseListScreen::addPage(const ql::RecordList& records) {
-    const auto courses = ql::recordsOf<ql::Lesson>(records);
+    const auto courses = ql::recordsOf<ql::CourseSummary>(records);
     model_->append(courses);
     QStringList pictures;
     for (const auto& course : courses) pictures << CourseRow::pictureUrl(course);

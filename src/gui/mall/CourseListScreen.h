@@ -22,7 +22,7 @@ public:
 
     void openCourseAt(int row);
 
-    const std::vector<ql::Lesson>& courses() const { return model_->items(); }
+    const std::vector<ql::CourseSummary>& courses() const { return model_->items(); }
     const ql::CourseListPages& pages() const { return *pages_; }
     ListView* listView() const { return list_; }
     QLabel* emptyLabel() const { return loader_.emptyLabel(); }
@@ -37,7 +37,7 @@ private:
 
     std::unique_ptr<ql::CourseListPages> pages_;
     ListView* list_;
-    VectorListModel<ql::Lesson>* model_;
+    VectorListModel<ql::CourseSummary>* model_;
     PagedListLoader loader_;
 };
 

@@ -8,26 +8,24 @@
 
 namespace qlgui {
 
-// A course summary keeps "NetclassId" in classId, "TypeName" in classImg, "Title" in classTitle,
-// "TimeLength" in classPingFen and "ActualPrice" in classTimeLength.
-QString CourseRow::numberText(const ql::Lesson& course) { return QString::fromStdString(ql::textOf(course.classId)); }
+QString CourseRow::numberText(const ql::CourseSummary& course) { return QString::fromStdString(ql::textOf(course.NetclassId)); }
 
-QString CourseRow::lessonsText(const ql::Lesson& course) {
-    return QStringLiteral("%1 课时").arg(ql::integerOf(course.classPingFen));
+QString CourseRow::lessonsText(const ql::CourseSummary& course) {
+    return QStringLiteral("%1 课时").arg(ql::integerOf(course.TimeLength));
 }
 
-QString CourseRow::priceText(const ql::Lesson& course) {
-    return QStringLiteral("￥%1").arg(QString::fromStdString(ql::textOf(course.classTimeLength)));
+QString CourseRow::priceText(const ql::CourseSummary& course) {
+    return QStringLiteral("￥%1").arg(QString::fromStdString(ql::textOf(course.ActualPrice)));
 }
 
-QString CourseRow::pictureUrl(const ql::Lesson& course) { return QString::fromStdString(ql::textOf(course.classImg)); }
+QString CourseRow::pictureUrl(const ql::CourseSummary& course) { return QString::fromStdString(ql::textOf(course.TypeName)); }
 
 QSize CourseRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kHeight};
 }
 
 void CourseRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const ql::Lesson& course = VectorListModel<ql::Lesson>::of(index);
+    const ql::CourseSummary& course = VectorListModel<ql::CourseSummary>::of(index);
     const QRect row = option.rect;
     p->save();
     RowPainting::drawFramedPicture(p, QRectF(row.left() + 8, row.top() + 8, 76, 57), pictureUrl(course));
@@ -37,7 +35,7 @@ void CourseRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMo
     p->setPen(Qt::black);
     p->setFont(Style::font(15, true));
     p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                RowPainting::twoLineTitle(QString::fromStdString(ql::textOf(course.classTitle)), title.width(), p->font()));
+                RowPainting::twoLineTitle(QString::fromStdString(ql::textOf(course.Title)), title.width(), p->font()));
 
     const QRect line(left, row.top() + 49, title.width(), 18);
     p->setFont(Style::font(12));

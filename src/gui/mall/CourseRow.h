@@ -16,10 +16,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // The texts of a course summary: its number, "%d 课时" and "￥%@".
-    static QString numberText(const ql::Lesson& course);
-    static QString lessonsText(const ql::Lesson& course);
-    static QString priceText(const ql::Lesson& course);
-    static QString pictureUrl(const ql::Lesson& course);
+    static QString numberText(const ql::CourseSummary& course);
+    static QString lessonsText(const ql::CourseSummary& course);
+    static QString priceText(const ql::CourseSummary& course);
+    static QString pictureUrl(const ql::CourseSummary& course);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -1,5 +1,6 @@
 #include "orders/OrderFormScreen.h"
 
+#include "account/Account.h"
 #include "api/Endpoints.h"
 #include "kit/Alert.h"
 #include "kit/AmountBar.h"
@@ -86,7 +87,8 @@ void OrderFormScreen::leave() {
 
 void OrderFormScreen::getArrayUserInfo(const ql::RecordList& items) {
     ql::NetworkActivity::off();
-    const auto accounts = ql::recordsOf<ql::Lesson>(items);
+    ql::Account::keepAccountValues(items);
+    const auto accounts = ql::recordsOf<ql::AccountRecord>(items);
     if (accounts.empty()) return;
     draft_.account = ql::AccountInfo::fromRecord(accounts.front());
     // Person data typed on the person-info screen stay what the row shows.

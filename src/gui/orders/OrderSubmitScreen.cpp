@@ -91,12 +91,12 @@ QString OrderSubmitScreen::amountText() const { return amount_->text(); }
 void OrderSubmitScreen::getArrayOrdernum(const ql::RecordList& items) {
     delete waiting_;
     ql::NetworkActivity::off();
-    const auto orders = ql::recordsOf<ql::Lesson>(items);
+    const auto orders = ql::recordsOf<ql::OrderSummary>(items);
     if (orders.empty()) return refused();
     // The order exists: the courses it holds leave the cart; whatever else is there stays.
     auto cart = ql::StoredCourses::cart();
     for (const auto& number : courseNumbers_) cart.remove(number);
-    order_ = ql::PaymentOrder{ql::textOf(orders.front().classId), ql::textOf(orders.front().classImg)};
+    order_ = ql::PaymentOrder{ql::textOf(orders.front().OrderNum), ql::textOf(orders.front().MoneySum)};
     status_->setText(QStringLiteral("订单提交成功！"));
     number_->setText(QString::fromStdString(order_->orderNumber));
     amount_->setText(QStringLiteral("￥%1").arg(QString::fromStdString(order_->amount)));
