@@ -78,11 +78,11 @@ protected:
         const auto sent = qltest::paramsSentTo(host(), "order_buy3.php");
         if (sent.empty() || sent.back() != screen->orderParams()) return "sent otherwise";
         std::string params = screen->orderParams() + "|" + screen->title().toStdString();
-        lastPaymentType = form->paymentType();
+        lastPaymentType = form->paymentMethod();
         stack()->dismiss(false);
         return params;
     }
-    QString lastPaymentType;
+    ql::PaymentMethod lastPaymentType{};
 };
 
 const std::string kAccountBase =
@@ -124,11 +124,11 @@ TEST_F(OrderFormTest, AmountsAndOrderStringsFollowTheCampaign) {
         EXPECT_EQ(form->submitBar()->amount(), c.payable);
         EXPECT_EQ(form->submitBar()->actionButton()->text(), "提交订单");
         EXPECT_EQ(submit(form), kAccountBase + c.tail + "|提交订单");
-        EXPECT_EQ(lastPaymentType, "client") << "the first payment row is chosen from the start";
+        EXPECT_EQ(lastPaymentType, ql::PaymentMethod::Client) << "the first payment row is chosen from the start";
         // Submitting again sends the same string, each parameter once.
         form->choosePayment(2);
         EXPECT_EQ(submit(form), kAccountBase + c.tail + "|提交订单");
-        EXPECT_EQ(lastPaymentType, "wap");
+        EXPECT_EQ(lastPaymentType, ql::PaymentMethod::WapPage);
         EXPECT_EQ(form->list()->sections()[3][2].picture, "CheckMark.png");
         EXPECT_EQ(form->list()->sections()[3][1].picture, "NocheckMark.png");
         stack()->popToRoot(false);

@@ -59,8 +59,8 @@ protected:
         draft.account = ql::AccountInfo{"林同学", "北京市海淀区学院路1号", "100083", "13800000000", "", "lin@example.com"};
         return std::get<std::string>(draft.orderParams("kaoshi2026", "20261"));
     }
-    OrderSubmitScreen* submit(const QString& type, const std::string& params, std::vector<std::string> courses = {}) {
-        auto* screen = new OrderSubmitScreen(type, params, std::move(courses));
+    OrderSubmitScreen* submit(ql::PaymentMethod method, const std::string& params, std::vector<std::string> courses = {}) {
+        auto* screen = new OrderSubmitScreen(method, params, std::move(courses));
         stack()->present(screen, false);
         runUntil([&] { return screen->hasOrder() || Alert::visible(window.get()); });
         return screen;
@@ -160,7 +160,7 @@ TEST_F(PaymentTest, AnOrderPaidThroughThePaymentClientShowsUpInMyCourses) {
 TEST_F(PaymentTest, TwoTapsAndAClosedScreenNeverPayTheWrongOrder) {
     // Two quick taps on 立即支付 hand the order over once; the screen closes before the payment
     // client answers, and its page never comes up.
-    OrderSubmitScreen* first = submit("client", orderFor("10003", "580"));
+    OrderSubmitScreen* first = submit(ql::PaymentMethod::Client, orderFor("10003", "580"));
     ASSERT_TRUE(first->hasOrder());
     const QString firstNumber = first->numberText();
     first->pay();
@@ -169,7 +169,7 @@ TEST_F(PaymentTest, TwoTapsAndAClosedScreenNeverPayTheWrongOrder) {
     ASSERT_TRUE(runUntil([&] { return !stack()->presented(); }));
 
     // The next order is paid, and its done screen shows it.
-    OrderSubmitScreen* second = submit("client", orderFor("10005", "199"));
+    OrderSubmitScreen* second = submit(ql::PaymentMethod::Client, orderFor("10005", "199"));
     ASSERT_TRUE(second->hasOrder());
     second->pay();
     second->pay();
@@ -243,14 +243,14 @@ TEST_F(PaymentTest, AnOrderKeepsTheCartCoursesItDoesNotHold) {
         course.NetclassId = number;
         ql::StoredCourses::cart().add(course);
     }
-    OrderSubmitScreen* screen = submit("client", orderFor("10003", "580"), {"10003"});
+    OrderSubmitScreen* screen = submit(ql::PaymentMethod::Client, orderFor("10003", "580"), {"10003"});
     ASSERT_TRUE(screen->hasOrder());
     EXPECT_TRUE(ql::StoredCourses::cart().contains("10002"));
     EXPECT_FALSE(ql::StoredCourses::cart().contains("10003"));
 }
 
 TEST_F(PaymentTest, CancelledForgedAndRefusedPaymentsPayNothing) {
-    OrderSubmitScreen* screen = submit("client", orderFor("10003", "580"));
+    OrderSubmitScreen* screen = submit(ql::PaymentMethod::Client, orderFor("10003", "580"));
     ASSERT_TRUE(screen->hasOrder());
     screen->pay();
     ASSERT_TRUE(pressOnPage(QStringLiteral("取消")));
@@ -281,7 +281,7 @@ TEST_F(PaymentTest, CancelledForgedAndRefusedPaymentsPayNothing) {
     ql::CourseDetails inCart;
     inCart.NetclassId = "10004";
     ql::StoredCourses::cart().add(inCart);
-    OrderSubmitScreen* refused = submit("client", orderFor("99999", "10"));
+    OrderSubmitScreen* refused = submit(ql::PaymentMethod::Client, orderFor("99999", "10"));
     EXPECT_EQ(alertText(), QStringLiteral("订单生成失败，请返回重试。"));
     EXPECT_FALSE(refused->hasOrder());
     EXPECT_FALSE(refused->payButton()->isEnabled());
@@ -289,7 +289,7 @@ TEST_F(PaymentTest, CancelledForgedAndRefusedPaymentsPayNothing) {
 }
 
 TEST_F(PaymentTest, TheWapPagePaysInsideTheApp) {
-    OrderSubmitScreen* screen = submit("wap", orderFor("10005", "199"));
+    OrderSubmitScreen* screen = submit(ql::PaymentMethod::WapPage, orderFor("10005", "199"));
     ASSERT_TRUE(screen->hasOrder());
     screen->pay();
     auto* page = waitForTop<WebPageScreen>(10000);

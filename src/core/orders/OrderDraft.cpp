@@ -61,11 +61,17 @@ long long OrderDraft::payable() const {
     return sum < 0 ? 0 : sum;
 }
 
+std::vector<std::string> OrderDraft::courseNumbers() const {
+    std::vector<std::string> numbers;
+    for (const auto& course : courses) numbers.push_back(textOf(course.NetclassId));
+    return numbers;
+}
+
 std::string OrderDraft::classIds() const {
     std::string ids;
-    for (const auto& course : courses) {
+    for (const auto& number : courseNumbers()) {
         if (!ids.empty()) ids += ",";
-        ids += textOf(course.NetclassId);
+        ids += number;
     }
     return ids;
 }

@@ -40,8 +40,12 @@ struct DiscountCampaign {
     static std::optional<DiscountCampaign> fromAnswer(const std::string& body);
 };
 
+// How the order is to be paid: handed to the payment client, or on the WAP payment page.
+enum class PaymentMethod { Client, WapPage };
+
 struct OrderDraft {
     std::vector<CourseDetails> courses;
+    PaymentMethod method = PaymentMethod::Client;
     std::optional<AccountInfo> account;
     std::optional<PersonInfo> person;  // set once the person-info screen was completed
     std::optional<std::string> invoiceHead;
@@ -53,7 +57,8 @@ struct OrderDraft {
     bool discountApplies() const;
     // What is to be paid; never below 0, as the service computes it.
     long long payable() const;
-    // The course numbers, joined with ",".
+    // The course numbers, in order, and joined with ",".
+    std::vector<std::string> courseNumbers() const;
     std::string classIds() const;
 
     // Why an order cannot be made yet: the alert's title (possibly empty) and message.

@@ -264,7 +264,7 @@ bool paymentTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     course.NetclassId = "10013";
     draft.courses = {course};
     draft.account = ql::AccountInfo{"林同学", "北京市海淀区学院路1号", "100083", "13800000000", "", ""};
-    auto* submit = new OrderSubmitScreen("client", std::get<std::string>(draft.orderParams("kaoshi2026", "20261")), {"10013"});
+    auto* submit = new OrderSubmitScreen(ql::PaymentMethod::Client, std::get<std::string>(draft.orderParams("kaoshi2026", "20261")), {"10013"});
     stack.present(submit, false);
     settleUntil([&] { return submit->hasOrder(); });
     bool ok = save(window, dir, "OrderSubmitScreen");

@@ -158,7 +158,7 @@ void OrderFormScreen::reload() {
         GroupedList::Row row;
         row.title = names[r - 1];
         row.height = r == 1 ? 43 : 40;
-        const bool chosen = paymentType_ == (r == 1 ? "client" : "wap");
+        const bool chosen = draft_.method == (r == 1 ? ql::PaymentMethod::Client : ql::PaymentMethod::WapPage);
         row.picture = chosen ? QStringLiteral("CheckMark.png") : QStringLiteral("NocheckMark.png");
         row.tapped = [this, r] { choosePayment(r); };
         payment.push_back(row);
@@ -200,7 +200,7 @@ void OrderFormScreen::openCourseAt(int index) {
 
 void OrderFormScreen::choosePayment(int row) {
     if (row != 1 && row != 2) return;
-    paymentType_ = row == 1 ? QStringLiteral("client") : QStringLiteral("wap");
+    draft_.method = row == 1 ? ql::PaymentMethod::Client : ql::PaymentMethod::WapPage;
     reload();
 }
 
@@ -239,10 +239,8 @@ void OrderFormScreen::submit() {
                     {QStringLiteral("知道了")}, 0, 0, {});
         return;
     }
-    std::vector<std::string> numbers;
-    for (const auto& course : draft_.courses) numbers.push_back(ql::textOf(course.NetclassId));
     if (auto* stack = navigationStack())
-        stack->present(new OrderSubmitScreen(paymentType_, std::get<std::string>(made), std::move(numbers)), true);
+        stack->present(new OrderSubmitScreen(draft_.method, std::get<std::string>(made), draft_.courseNumbers()), true);
 }
 
 void OrderFormScreen::resizeEvent(QResizeEvent*) {

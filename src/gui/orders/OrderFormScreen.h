@@ -34,8 +34,7 @@ public:
     GroupedList* list() const { return list_; }
     // The submit bar, once the discount answer has come.
     AmountBar* submitBar() const { return bar_; }
-    // "client" or "wap".
-    QString paymentType() const { return paymentType_; }
+    ql::PaymentMethod paymentMethod() const { return draft_.method; }
     bool discountLoading() const { return discountCall_ != nullptr; }
     bool accountLoading() const { return accountRequest_ && accountRequest_->isLoading(); }
 
@@ -67,7 +66,6 @@ private:
 
     ql::OrderDraft draft_;
     QString personText_;
-    QString paymentType_ = QStringLiteral("client");  // the first row is chosen from the start
     std::shared_ptr<ql::ApiRequest> accountRequest_;
     ql::HttpCallPtr discountCall_;
     GroupedList* list_;

@@ -1,18 +1,15 @@
 #include "orders/OrderSubmitScreen.h"
 
-#include "api/Endpoints.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PictureButton.h"
 #include "kit/Style.h"
-#include "mall/StoredCourses.h"
 #include "orders/PaymentDoneScreen.h"
 #include "orders/PaymentFlow.h"
 #include "orders/WebPageScreen.h"
 #include "payment/PaymentOrder.h"
 #include "payment/PaymentSettings.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
@@ -35,12 +32,10 @@ QLabel* line(QWidget* parent, const QString& caption, int y) {
 
 }  // namespace
 
-OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::string& orderParams,
+OrderSubmitScreen::OrderSubmitScreen(ql::PaymentMethod method, const std::string& orderParams,
                                      std::vector<std::string> courseNumbers, QWidget* parent)
     : NavBarScreen(QStringLiteral("提交订单"), std::nullopt, std::nullopt, parent),
-      paymentType_(paymentType),
-      orderParams_(orderParams),
-      courseNumbers_(std::move(courseNumbers)),
+      method_(method),
       status_(new QLabel(this)),
       pay_(new PictureButton("paynow_h.png", {}, this)) {
     setBackgroundPicture(QStringLiteral("main_00.png"));
@@ -55,12 +50,12 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
     number_ = line(this, QStringLiteral("订单号："), 90);
     amount_ = line(this, QStringLiteral("应付金额："), 125);
     amount_->setStyleSheet(QStringLiteral("color: %1;").arg(Style::amountRed().name()));
-    auto* method = new QLabel(paymentType == "wap" ? QStringLiteral("支付方式：支付宝wap网页支付")
-                                                   : QStringLiteral("支付方式：支付宝客户端支付"),
-                              this);
-    method->setGeometry(20, 160, 280, 30);
-    method->setFont(Style::font(14));
-    method->setStyleSheet(QStringLiteral("color: %1;").arg(Style::grey().name()));
+    auto* methodLine = new QLabel(method == ql::PaymentMethod::WapPage ? QStringLiteral("支付方式：支付宝wap网页支付")
+                                                                       : QStringLiteral("支付方式：支付宝客户端支付"),
+                                  this);
+    methodLine->setGeometry(20, 160, 280, 30);
+    methodLine->setFont(Style::font(14));
+    methodLine->setStyleSheet(QStringLiteral("color: %1;").arg(Style::grey().name()));
     pay_->setGeometry(20, 210, 280, 44);
     pay_->setText(QStringLiteral("立即支付"));
     pay_->setFont(Style::font(17, true));
@@ -70,49 +65,32 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
     paidObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         "QLPayPresentNDoneotification", [this](const ql::Notification& n) { paymentDone(n); });
     checkoutListener_ = ql::Checkout::shared().listen([this](const std::string& number, ql::Checkout::PaymentState) {
-        if (order_ && number == order_->orderNumber) showPaymentState();
+        if (order() && number == order()->orderNumber) showPaymentState();
     });
     // Every opening makes a new order.
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "order_buy3.php", orderParams_));
     waiting_ = new WaitingView(this);
-}
-
-OrderSubmitScreen::~OrderSubmitScreen() {
-    if (request_) request_->cancel();
+    submission_ = ql::OrderSubmission::send(orderParams, std::move(courseNumbers),
+                                            [this](const std::optional<ql::PaymentOrder>& order) { submitted(order); });
 }
 
 QString OrderSubmitScreen::statusText() const { return status_->text(); }
 QString OrderSubmitScreen::numberText() const { return number_->text(); }
 QString OrderSubmitScreen::amountText() const { return amount_->text(); }
 
-void OrderSubmitScreen::getArrayOrdernum(const ql::RecordList& items) {
+void OrderSubmitScreen::submitted(const std::optional<ql::PaymentOrder>& order) {
     delete waiting_;
-    ql::NetworkActivity::off();
-    const auto orders = ql::recordsOf<ql::OrderSummary>(items);
-    if (orders.empty()) return refused();
-    // The order exists: the courses it holds leave the cart; whatever else is there stays.
-    auto cart = ql::StoredCourses::cart();
-    for (const auto& number : courseNumbers_) cart.remove(number);
-    order_ = ql::PaymentOrder{ql::textOf(orders.front().OrderNum), ql::textOf(orders.front().MoneySum)};
+    if (!order) return refused();
     status_->setText(QStringLiteral("订单提交成功！"));
-    number_->setText(QString::fromStdString(order_->orderNumber));
-    amount_->setText(QStringLiteral("￥%1").arg(QString::fromStdString(order_->amount)));
+    number_->setText(QString::fromStdString(order->orderNumber));
+    amount_->setText(QStringLiteral("￥%1").arg(QString::fromStdString(order->amount)));
     showPaymentState();
 }
 
 void OrderSubmitScreen::showPaymentState() {
-    const bool paid = order_ && ql::Checkout::shared().state(order_->orderNumber) == ql::Checkout::PaymentState::Paid;
+    const ql::PaymentOrder* made = order();
+    const bool paid = made && ql::Checkout::shared().state(made->orderNumber) == ql::Checkout::PaymentState::Paid;
     pay_->setText(paid ? QStringLiteral("已支付") : QStringLiteral("立即支付"));
-    pay_->setEnabled(order_ && !paid);
-}
-
-void OrderSubmitScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    delete waiting_;
-    ql::NetworkActivity::off();
-    refused();
+    pay_->setEnabled(made && !paid);
 }
 
 void OrderSubmitScreen::refused() {
@@ -125,35 +103,33 @@ void OrderSubmitScreen::refused() {
 }
 
 void OrderSubmitScreen::pay() {
-    if (!order_) {
+    const ql::PaymentOrder* made = order();
+    if (!made) {
         OverlayNotice::show(window(), QStringLiteral("订单尚未生成，请稍候"), 1.0);
         return;
     }
     // Paid, or a hand-off under way: a tap does nothing.
-    if (ql::Checkout::shared().state(order_->orderNumber) != ql::Checkout::PaymentState::Unpaid) return;
+    if (ql::Checkout::shared().state(made->orderNumber) != ql::Checkout::PaymentState::Unpaid) return;
     const auto settings = ql::PaymentSettings::current();
     if (!settings.hasPartner()) {
         Alert::show(window(), QStringLiteral("提示"), ql::kMissingPartnerMessage, {QStringLiteral("确定")}, 0, 0, {});
         return;
     }
-    if (paymentType_ == "wap") {
-        const auto address = order_->wapPaymentAddress(settings, ql::Preferences::standard().stringForKey("True_userid"));
+    if (method_ == ql::PaymentMethod::WapPage) {
+        const auto address = made->wapPaymentAddress(settings, ql::Preferences::standard().stringForKey("True_userid"));
         if (auto* stack = navigationStack())
             stack->present(new WebPageScreen(QStringLiteral("网页支付"), QString::fromStdString(address)), true);
         return;
     }
-    if (paymentType_ != "client") {
-        Alert::show(window(), {}, QStringLiteral("不能确认支付方式，请返回重试"), {QStringLiteral("知道了")}, 0, 0, {});
-        return;
-    }
-    handoff_ = PaymentFlow::payWithClient(this, *order_);
+    handoff_ = PaymentFlow::payWithClient(this, *made);
 }
 
 void OrderSubmitScreen::paymentDone(const ql::Notification& notification) {
     // Only the payment of this screen's order leads to its done screen.
-    if (!order_ || notification.userInfo.value("orderNumber", std::string()) != order_->orderNumber) return;
+    const ql::PaymentOrder* made = order();
+    if (!made || notification.userInfo.value("orderNumber", std::string()) != made->orderNumber) return;
     if (auto* stack = navigationStack())
-        stack->present(new PaymentDoneScreen(orderParams_, number_->text(), amount_->text()), true);
+        stack->present(new PaymentDoneScreen(orderParams(), *made), true);
 }
 
 void OrderSubmitScreen::close() {

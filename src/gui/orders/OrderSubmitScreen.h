@@ -1,14 +1,13 @@
 #pragma once
-// The order being created and paid: it sends the order to the order service, shows its number
-// and amount, and pays it through the payment client or on the WAP payment page. When the
+// The order being created and paid: it shows the submission's order number and amount, and pays it through the payment client or on the WAP payment page. When the
 // payment of this very order has gone through, the payment-done screen comes over it; once it is
 // paid, the pay button says so and pays no more.
 
-#include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/WaitingView.h"
 #include "orders/Checkout.h"
+#include "orders/OrderDraft.h"
+#include "orders/OrderSubmission.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>
@@ -24,18 +23,17 @@ namespace qlgui {
 
 class PictureButton;
 
-class OrderSubmitScreen : public NavBarScreen, public ql::AnswerReceiver {
+class OrderSubmitScreen : public NavBarScreen {
     Q_OBJECT
 public:
-    // `paymentType` "client" or "wap"; `orderParams` the order parameter string of the form;
-    // `courseNumbers` the courses it orders, which leave the cart once the order exists.
-    OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, std::vector<std::string> courseNumbers,
+    // `orderParams` the order parameter string of the form; `courseNumbers` the courses it
+    // orders, which leave the cart once the order exists.
+    OrderSubmitScreen(ql::PaymentMethod method, const std::string& orderParams, std::vector<std::string> courseNumbers,
                       QWidget* parent = nullptr);
-    ~OrderSubmitScreen() override;
 
-    const std::string& orderParams() const { return orderParams_; }
+    const std::string& orderParams() const { return submission_->orderParams(); }
     // The order made, once the order service answered with one.
-    bool hasOrder() const { return order_.has_value(); }
+    bool hasOrder() const { return submission_->order().has_value(); }
     QString statusText() const;
     QString numberText() const;
     QString amountText() const;
@@ -46,21 +44,18 @@ public:
     // The done button: back to the order form.
     void close();
 
-    void getArrayOrdernum(const ql::RecordList& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
-
 private:
+    // The order made, or nullptr while there is none.
+    const ql::PaymentOrder* order() const { return submission_ && submission_->order() ? &*submission_->order() : nullptr; }
+    void submitted(const std::optional<ql::PaymentOrder>& order);
     void refused();
     void paymentDone(const ql::Notification& notification);
     void showPaymentState();
 
-    QString paymentType_;
-    std::string orderParams_;
-    std::vector<std::string> courseNumbers_;
-    std::optional<ql::PaymentOrder> order_;
+    ql::PaymentMethod method_;
+    std::unique_ptr<ql::OrderSubmission> submission_;
     std::shared_ptr<ql::Checkout::Handoff> handoff_;
     ql::ObserverToken checkoutListener_;
-    std::shared_ptr<ql::ApiRequest> request_;
     QPointer<WaitingView> waiting_;
     QLabel* status_;
     QLabel* number_;

@@ -31,8 +31,7 @@ PictureButton* button(QWidget* parent, const QString& title, int y) {
 
 }  // namespace
 
-PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QString& number, const QString& amount,
-                                     QWidget* parent)
+PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const ql::PaymentOrder& order, QWidget* parent)
     : NavBarScreen(QStringLiteral("支付完成"), std::nullopt, std::nullopt, parent), orderParams_(orderParams) {
     setBackgroundPicture(QStringLiteral("main_00.png"));
     setObjectName("PaymentDoneScreen");
@@ -40,10 +39,10 @@ PaymentDoneScreen::PaymentDoneScreen(const std::string& orderParams, const QStri
 
     label(this, QStringLiteral("支付成功"), 40, 22, true, Style::success())->setAlignment(Qt::AlignCenter);
     label(this, QStringLiteral("订单号："), 110, 15, false, Style::darkGrey());
-    number_ = label(this, number, 110, 15, true, Qt::black);
+    number_ = label(this, QString::fromStdString(order.orderNumber), 110, 15, true, Qt::black);
     number_->setGeometry(100, 110, 200, 29);
     label(this, QStringLiteral("支付金额："), 145, 15, false, Style::darkGrey());
-    amount_ = label(this, amount, 145, 15, true, Style::amountRed());
+    amount_ = label(this, QStringLiteral("￥%1").arg(QString::fromStdString(order.amount)), 145, 15, true, Style::amountRed());
     amount_->setGeometry(100, 145, 200, 29);
     label(this, QStringLiteral("课程已加入我的课程，现在就可以开始学习。"), 190, 13, false, Style::grey())->setWordWrap(true);
 

@@ -2,6 +2,7 @@
 // A paid order: its number and amount, the way to the bought courses, and the way back.
 
 #include "kit/NavBarScreen.h"
+#include "payment/PaymentOrder.h"
 
 #include <string>
 
@@ -14,10 +15,8 @@ class PictureButton;
 class PaymentDoneScreen : public NavBarScreen {
     Q_OBJECT
 public:
-    // `orderParams` is the order parameter string the order was made with; `number` and `amount`
-    // the texts the submission screen shows ("￥…").
-    PaymentDoneScreen(const std::string& orderParams, const QString& number, const QString& amount,
-                      QWidget* parent = nullptr);
+    // `orderParams` is the order parameter string `order` was made with.
+    PaymentDoneScreen(const std::string& orderParams, const ql::PaymentOrder& order, QWidget* parent = nullptr);
 
     QString numberText() const;
     QString amountText() const;
