@@ -3,7 +3,7 @@
 #include "database/LocalDatabase.h"
 #include "database/LessonPlayRecords.h"
 #include "database/LessonStore.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "account/Account.h"
 #include "download/LessonDownloads.h"
 #include "platform/Preferences.h"
@@ -16,19 +16,11 @@ using namespace ql;
 
 namespace {
 
-class AccountFlow : public ::testing::Test {
+class AccountFlow : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        AppConfig::setCurrent(service.config());
-        MainQueue::setMain(&loop);
-        LocalDatabase::closeSharedDatabase();
-        paths::prepare();
+        ClientTest::SetUp();
         Preferences::standard().setObject("myCart", nlohmann::json::array({"10001"}));
-    }
-    void TearDown() override {
-        LessonDownloads::shared().dropAll();
-        qltest::disconnectClient();
     }
     HttpResult send(const std::string& url) { return httpLoadSync(Account::requestFor(url)); }
     Account::LoginOutcome login(const std::string& account, const std::string& password) {
@@ -36,9 +28,6 @@ protected:
         EXPECT_FALSE(result.error);
         return Account::applyLoginAnswer(result.response.body, account, password);
     }
-
-    qltest::ServiceProcess service;
-    RunLoop loop;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "api/Endpoints.h"
 #include "api/ApiRequest.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
@@ -39,16 +39,11 @@ struct Recorder : AnswerReceiver {
     }
 };
 
-class ApiRequestTest : public ::testing::Test {
+class ApiRequestTest : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
+        ClientTest::SetUp();
         Preferences::standard().setObject("returncode", "1");
-        NetworkActivity::reset();
-    }
-    void TearDown() override {
-        qltest::disconnectClient();
     }
 
     // Sends one request and runs the loop until its last callback (or the time-out).
@@ -61,16 +56,13 @@ protected:
         NetworkActivity::on();
         request->getUrl(url);
         request.reset();  // the request keeps itself alive while it loads
-        loop.runUntil([&] { return !rec.calls.empty() && rec.calls.back().rfind("getJson", 0) != 0; }, 15s);
+        queue.runUntil([&] { return !rec.calls.empty() && rec.calls.back().rfind("getJson", 0) != 0; }, 15s);
         return rec.calls;
     }
 
     std::string url(Host host, const char* file, const std::string& params) {
         return Endpoints::apiUrl(host, file, params);
     }
-
-    qltest::ServiceProcess service;
-    RunLoop loop;
 };
 
 using Calls = std::vector<std::string>;
@@ -118,9 +110,9 @@ TEST_F(ApiRequestTest, CancelledOrAbandonedRequestsNeverCallBack) {
     orphan->getUrl(url(Host::Main, "consult.php", "typeid=1826"));
     gone.reset();
 
-    loop.runUntil([&] { return !orphan->isLoading(); }, 5s);
+    queue.runUntil([&] { return !orphan->isLoading(); }, 5s);
     EXPECT_FALSE(orphan->isLoading());
-    loop.runUntil([] { return false; }, 600ms);
+    queue.runUntil([] { return false; }, 600ms);
     EXPECT_TRUE(cancelled.calls.empty());
     EXPECT_TRUE(orphan->classItems().has_value());  // it was decoded, for nobody
 }
@@ -169,7 +161,7 @@ TEST_F(ApiRequestTest, SlowAnswersArriveButSilenceFails) {
         request->getUrl(*address);
     }
     auto ended = [](const Recorder& r) { return !r.calls.empty() && r.calls.back().rfind("getJson", 0) != 0; };
-    loop.runUntil([&] { return ended(slow) && ended(silent); }, 20s);
+    queue.runUntil([&] { return ended(slow) && ended(silent); }, 20s);
     EXPECT_EQ(slow.calls.size(), 2u);
     EXPECT_FALSE(slow.records.empty());
     ASSERT_EQ(silent.calls, (Calls{"fail"}));

@@ -1,9 +1,9 @@
-#include "TestSupport.h"
-#include "database/LocalDatabase.h"
+#include "ClientTest.h"
 #include "database/LessonStore.h"
 #include "api/Endpoints.h"
 #include "platform/AppConfig.h"
 #include "platform/HttpTransport.h"
+#include "platform/RunLoop.h"
 #include "protocol/Envelope.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,9 @@ using namespace ql;
 
 // The shipped catalogue is only useful when each of its choices finds courses: every category and
 // region id it sends must be known to the course search of the service.
-TEST(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
-    qltest::ServiceProcess service;
-    ASSERT_TRUE(service.ok());
-    AppConfig::setCurrent(service.config());
-    LocalDatabase::closeSharedDatabase();
+using DatabaseCatalogue = qltest::ClientTest<RunLoop>;
 
+TEST_F(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
     LessonStore dao;
     auto categories = dao.categories();
     ASSERT_FALSE(categories.empty());
@@ -37,6 +34,4 @@ TEST(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
             EXPECT_TRUE(answer["Market_classlist"].is_array() && !answer["Market_classlist"].empty()) << *text;
         }
     }
-    LocalDatabase::closeSharedDatabase();
-    AppConfig::setCurrent({});
 }

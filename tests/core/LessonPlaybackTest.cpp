@@ -2,7 +2,7 @@
 // play and its notifications, and the study report, against the real service and database.
 
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "api/ApiRequest.h"
 #include "api/Endpoints.h"
 #include "courses/LessonPlayback.h"
@@ -20,15 +20,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class LessonPlaybackTest : public ::testing::Test {
+class LessonPlaybackTest : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
+        ClientTest::SetUp();
         useNetwork("wifi");
-        LocalDatabase::closeSharedDatabase();
-        LessonPlayRecords::shared().removeAll();
-        NetworkActivity::reset();
         Preferences::standard().setObject("username", "kaoshi2026");
         Preferences::standard().setObject("wifi", "ONLYWIFIISON");
         for (const char* name : {LessonPlayback::kBarsNotification, LessonPlayback::kPlayedNotification})
@@ -37,14 +33,7 @@ protected:
     }
     void TearDown() override {
         observers.clear();
-        LessonPlayRecords::shared().removeAll();
-        LocalDatabase::closeSharedDatabase();
-        qltest::disconnectClient();
-    }
-    void useNetwork(const char* type) {
-        AppConfig config = AppConfig::current();
-        config.network = type;
-        AppConfig::setCurrent(config);
+        ClientTest::TearDown();
     }
     static Lesson openLesson(const char* id, const std::string& url) {
         Lesson l;
@@ -64,12 +53,10 @@ protected:
     // the activity indicator on until its answer is in; once nothing is in flight the service has
     // recorded every report sent.
     nlohmann::json studyReports() {
-        EXPECT_TRUE(loop.runUntil([] { return NetworkActivity::count() == 0; }, 10s)) << "a report never got its answer";
+        EXPECT_TRUE(queue.runUntil([] { return NetworkActivity::count() == 0; }, 10s)) << "a report never got its answer";
         return qltest::controlGet(service.config().hosts.main, "/control/records?kind=student")["records"];
     }
 
-    qltest::ServiceProcess service;
-    RunLoop loop;
     std::vector<ObserverToken> observers;
     std::vector<Notification> posted;
 };
@@ -184,7 +171,7 @@ TEST_F(LessonPlaybackTest, StrayAnswersDoNotEndAPlay) {
     ASSERT_TRUE(play);
     auto request = ApiRequest::create();
     request->getUrl(Endpoints::apiUrl(Host::Main, "lessonlist.php", "userid=20262&classid=10001&"));
-    loop.runUntil([&] { return !request->isLoading(); }, 10s);
+    queue.runUntil([&] { return !request->isLoading(); }, 10s);
     EXPECT_EQ(Preferences::standard().stringForKey("returncode"), "1") << "the flag is handed over as before";
     EXPECT_FALSE(play->isFinished());
     EXPECT_TRUE(play->barsHidden());

@@ -2,7 +2,7 @@
 // qinglan-service over STARTTLS, as the feedback screen and `qinglan-tool feedback` do.
 
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "mail/FeedbackMail.h"
 #include "mail/MailDelivery.h"
 #include "platform/Base64.h"
@@ -137,17 +137,15 @@ TEST(FeedbackMail, BodyLineEnds) {
 namespace {
 
 // The mail relay of a running service.
-class MailDeliveryTest : public ::testing::Test {
+class MailDeliveryTest : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
+        ClientTest::SetUp();
         settings = MailSettings::current();
     }
-    void TearDown() override { qltest::disconnectClient(); }
 
     nlohmann::json records(const char* kind) {
-        const nlohmann::json answer = qltest::controlGet(service.config().hosts.main, std::string("/control/records?kind=") + kind);
+        const nlohmann::json answer = qltest::controlGet(mainHost(), std::string("/control/records?kind=") + kind);
         nlohmann::json out = nlohmann::json::array();
         for (const auto& r : answer["records"]) out.push_back(r["data"]);
         return out;
@@ -160,8 +158,6 @@ protected:
         return out;
     }
 
-    qltest::ServiceProcess service;
-    RunLoop loop;
     MailSettings settings;
 };
 
@@ -275,7 +271,7 @@ TEST_F(MailDeliveryTest, BackgroundDelivery) {
                                                 result = r;
                                                 calledOn = std::this_thread::get_id();
                                             });
-    ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }, 20s));
+    ASSERT_TRUE(queue.runUntil([&] { return result.has_value(); }, 20s));
     EXPECT_TRUE(result->ok) << result->error;
     EXPECT_TRUE(result->lastReply.starts_with("250 "));
     EXPECT_EQ(calledOn, std::this_thread::get_id());
@@ -289,9 +285,9 @@ TEST_F(MailDeliveryTest, BackgroundDelivery) {
                             [&](const MailResult&) { called = true; });
     // Nothing is posted to wake the loop: look at the relay now and then, running what is due.
     auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (records("mail").size() < 3 && std::chrono::steady_clock::now() < deadline) loop.runUntil([] { return false; }, 50ms);
+    while (records("mail").size() < 3 && std::chrono::steady_clock::now() < deadline) queue.runUntil([] { return false; }, 50ms);
     EXPECT_EQ(records("mail").size(), 3u);
-    loop.runUntil([] { return false; }, 300ms);
+    queue.runUntil([] { return false; }, 300ms);
     EXPECT_FALSE(called);
 }
 

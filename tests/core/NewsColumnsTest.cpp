@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "api/Endpoints.h"
 #include "api/ApiRequest.h"
 #include "news/ColumnFiles.h"
@@ -34,13 +34,9 @@ TEST(NewsColumns, EveryShippedColumnHasAScreen) {
     AppConfig::setCurrent({});
 }
 
-TEST(NewsColumns, TheServiceHasNewsForEveryColumn) {
-    qltest::ServiceProcess service;
-    ASSERT_TRUE(service.ok());
-    AppConfig::setCurrent(service.config());
-    paths::prepare();
-    RunLoop loop;
-    MainQueue::setMain(&loop);
+using NewsColumnsService = qltest::ClientTest<RunLoop>;
+
+TEST_F(NewsColumnsService, TheServiceHasNewsForEveryColumn) {
     struct Counter : AnswerReceiver {
         std::optional<size_t> count;
         void getArray(const std::optional<RecordList>& items) override { count = items ? items->size() : 0; }
@@ -56,7 +52,7 @@ TEST(NewsColumns, TheServiceHasNewsForEveryColumn) {
         auto request = ApiRequest::create();
         request->setDelegate(&counter);
         request->getUrl(Endpoints::apiUrl(Host::Content, "consult.php", Endpoints::consultParams(column->typeId)));
-        loop.runUntil([&] { return counter.count.has_value(); }, std::chrono::seconds(10));
+        queue.runUntil([&] { return counter.count.has_value(); }, std::chrono::seconds(10));
         EXPECT_GT(counter.count.value_or(0), 0u) << name;
     }
     Counter recommended;
@@ -64,9 +60,6 @@ TEST(NewsColumns, TheServiceHasNewsForEveryColumn) {
     request->setDelegate(&recommended);
     request->getUrl(Endpoints::apiUrl(Host::Content, "consult_recommend.php",
                                       NewsColumns::recommendParams(ColumnFiles::read(ColumnFiles::kSubscribed))));
-    loop.runUntil([&] { return recommended.count.has_value(); }, std::chrono::seconds(10));
+    queue.runUntil([&] { return recommended.count.has_value(); }, std::chrono::seconds(10));
     EXPECT_GT(recommended.count.value_or(0), 0u);
-    MainQueue::setMain(nullptr);
-    Preferences::standard().open({});
-    AppConfig::setCurrent({});
 }

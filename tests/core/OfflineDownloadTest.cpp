@@ -5,7 +5,7 @@
 #include "api/ResponseCache.h"
 #include "api/StoredAnswer.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "news/OfflineDownload.h"
 #include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
@@ -22,21 +22,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class OfflineDownloadTest : public ::testing::Test {
+class OfflineDownloadTest : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
+        ClientTest::SetUp();
         Preferences::standard().setObject("returncode", "1");
-        NetworkActivity::reset();
         // Twenty entries per column list, as in a full run of the real service.
-        qltest::controlPost(host(), "/control/news", {{"pageSize", 20}});
+        qltest::controlPost(mainHost(), "/control/news", {{"pageSize", 20}});
     }
     void TearDown() override {
         download.reset();
-        qltest::disconnectClient();
+        ClientTest::TearDown();
     }
-    std::string host() const { return service.config().hosts.main; }
 
     // A list as the news home holds it, straight from the service.
     std::vector<NewsItem> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
@@ -69,7 +66,7 @@ protected:
     }
 
     bool runToEnd() {
-        return loop.runUntil([&] { return !download->running() && !shown.empty() && shown.back() == "undim"; }, 20s);
+        return queue.runUntil([&] { return !download->running() && !shown.empty() && shown.back() == "undim"; }, 20s);
     }
 
     // Runs the loop until `done` holds, looking again at least every 20 ms: for conditions that
@@ -78,7 +75,7 @@ protected:
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= until) return false;
-            loop.runUntil([] { return false; }, 20ms);
+            queue.runUntil([] { return false; }, 20ms);
         }
         return true;
     }
@@ -93,7 +90,7 @@ protected:
     // Article requests the service saw, by column type id.
     std::map<std::string, int> articlesAsked() {
         std::map<std::string, int> out;
-        auto log = qltest::controlGet(host(), "/control/records?kind=api");
+        auto log = qltest::controlGet(mainHost(), "/control/records?kind=api");
         for (const auto& r : log["records"]) {
             const auto& d = r["data"];
             if (d["file"] != "consult_article.php") continue;
@@ -104,8 +101,6 @@ protected:
         return out;
     }
 
-    qltest::ServiceProcess service;
-    RunLoop loop;
     std::unique_ptr<OfflineDownload> download;
     std::vector<NewsItem> recommended;
     std::vector<std::string> shown;
@@ -148,7 +143,7 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
 TEST_F(OfflineDownloadTest, TheProgressCountsAnswersNotRequests) {
     // Every article is held by the service before it is answered, and logged as it is answered:
     // each step of the bar is checked against what the service has sent by then.
-    qltest::controlPost(host(), "/control/faults",
+    qltest::controlPost(mainHost(), "/control/faults",
                         {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 400}});
     // No one answer is worth more than a headline's.
     const double largestShare = OfflineDownload::kShares[OfflineDownload::Headlines] / 3;
@@ -180,12 +175,12 @@ TEST_F(OfflineDownloadTest, TheProgressCountsAnswersNotRequests) {
 TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
     // The 行测 list is held back, so the run stands still after 申论 has walked, with the
     // articles of the first stages still unanswered.
-    qltest::controlPost(host(), "/control/news", {{"delayMs", {{"1826", 3000}}}});
-    qltest::controlPost(host(), "/control/faults",
+    qltest::controlPost(mainHost(), "/control/news", {{"delayMs", {{"1826", 3000}}}});
+    qltest::controlPost(mainHost(), "/control/faults",
                         {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"}, {"delayMs", 1000}});
     make();
     ASSERT_TRUE(download->start());
-    ASSERT_TRUE(loop.runUntil([&] { return download->requestsSent()[OfflineDownload::Shenglun] == 20; }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return download->requestsSent()[OfflineDownload::Shenglun] == 20; }, 10s));
     download->stop();
     EXPECT_FALSE(download->running()) << "stopped, not stopping";
     EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 0, 0, 0}));
@@ -195,11 +190,11 @@ TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
     EXPECT_EQ(NetworkActivity::count(), 0) << "no request is out any more";
 
     // Nothing of the stopped run shows afterwards, though the service has answered every article
-    // request that reached it, and an answer asked for after those has come through the loop.
+    // request that reached it, and an answer asked for after those has come through the queue.
     const auto atStop = shown;
     const float progress = download->progress();
     ASSERT_TRUE(waitFor([&] {
-        const auto held = qltest::controlGet(host(), "/control/faults")["faults"][0];
+        const auto held = qltest::controlGet(mainHost(), "/control/faults")["faults"][0];
         return held["matched"] > 0 && held["holding"] == 0;
     }, 10s));
     HttpRequestSpec later;
@@ -207,13 +202,13 @@ TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
     later.useResponseCache = false;
     bool laterAnswered = false;
     auto call = httpLoad(later, [&](const HttpResult&) { laterAnswered = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return laterAnswered; }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return laterAnswered; }, 10s));
     EXPECT_EQ(shown, atStop);
     EXPECT_EQ(download->progress(), progress);
 
     // A new run starts at once and completes.
-    qltest::controlPost(host(), "/control/reset", nlohmann::json::object());
-    qltest::controlPost(host(), "/control/news", {{"pageSize", 20}});
+    qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+    qltest::controlPost(mainHost(), "/control/news", {{"pageSize", 20}});
     shown.clear();
     ASSERT_TRUE(download->start());
     ASSERT_TRUE(runToEnd());
@@ -221,7 +216,7 @@ TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
 }
 
 TEST_F(OfflineDownloadTest, FailedCategoryListsCountAsEmptyAndTheRunGoesOn) {
-    qltest::controlPost(host(), "/control/faults",
+    qltest::controlPost(mainHost(), "/control/faults",
                         {{"host", "content"}, {"path", "/API/qlmobile/consult.php"}, {"status500", true}});
     make();
     ASSERT_TRUE(download->start());

@@ -3,7 +3,7 @@
 
 #include "api/Endpoints.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "database/LocalDatabase.h"
 #include "database/PaymentsInProgress.h"
 #include "orders/Checkout.h"
@@ -210,14 +210,8 @@ TEST(PaymentResult, StatusPaths) {
 namespace {
 
 // The payment client of a running service, and orders made at its order service.
-class PaymentHandoffTest : public ::testing::Test {
+class PaymentHandoffTest : public qltest::ClientTest<RunLoop> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
-    }
-    void TearDown() override { qltest::disconnectClient(); }
-
     PaymentOrder createOrder(const std::string& courses = "10002") {
         std::string params = "currentusername=kaoshi2026&currentuserid=20261&strClassId=" + courses +
                              "&ConSignee=张三&Province=beijing&City=1&Address=北京&tel=&Phone=13811112026&ZipCode=100083"
@@ -231,14 +225,14 @@ protected:
         return {first["OrderNum"], first["MoneySum"]};
     }
     bool orderPaid(const PaymentOrder& order) {
-        const auto records = qltest::controlGet(service.config().hosts.main, "/control/records?kind=notify");
+        const auto records = qltest::controlGet(mainHost(), "/control/records?kind=notify");
         for (const auto& r : records["records"])
             if (r["data"]["orderNum"] == order.orderNumber && r["data"]["accepted"] == true) return true;
         return false;
     }
     // Presses a button of the confirmation page and returns the result URL it sends the browser to.
     std::string press(const std::string& pageUrl, const char* action) {
-        httplib::Client web("http://" + service.config().hosts.main);
+        httplib::Client web("http://" + mainHost());
         std::string ticket = pageUrl.substr(pageUrl.find("ticket=") + 7);
         auto res = web.Post(std::string("/payclient/") + action, "ticket=" + ticket, "application/x-www-form-urlencoded");
         if (!res) return {};
@@ -246,9 +240,6 @@ protected:
         if (!std::regex_search(res->body, m, std::regex("id=\"back\" href=\"([^\"]*)\""))) return {};
         return std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
     }
-
-    qltest::ServiceProcess service;
-    RunLoop loop;
 };
 
 }  // namespace
@@ -264,7 +255,7 @@ TEST_F(PaymentHandoffTest, ConfirmedPaymentIsPaid) {
     // The hand-off answers on the main queue, without blocking the caller.
     std::optional<PaymentHandoff> handoff;
     auto call = PaymentClient(settings).pay(*signedText, kAppUrlScheme, [&](PaymentHandoff h) { handoff = h; });
-    ASSERT_TRUE(loop.runUntil([&] { return handoff.has_value(); }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return handoff.has_value(); }, 10s));
     ASSERT_EQ(handoff->kind, PaymentHandoff::Kind::ShowPage);
     EXPECT_EQ(handoff->code(), 0);
 
@@ -314,7 +305,7 @@ TEST_F(PaymentHandoffTest, CancelledRefusedAndNotInstalled) {
     auto gone = settings;
     gone.clientAddress = "http://127.0.0.1:1/payclient";
     EXPECT_EQ(PaymentClient(gone).paySync(*order.signedString(settings), kAppUrlScheme).code(), 1);
-    gone.clientAddress = "http://" + service.config().hosts.main + "/no-payment-client-here";
+    gone.clientAddress = "http://" + mainHost() + "/no-payment-client-here";
     EXPECT_EQ(PaymentClient(gone).paySync(*order.signedString(settings), kAppUrlScheme).code(), 1);
     EXPECT_FALSE(settings.installAddress.empty());
 }
@@ -377,7 +368,7 @@ TEST_F(PaymentHandoffTest, CheckoutPaysAnOrderOnceAndKnowsItAfterARestart) {
     ASSERT_TRUE(first);
     EXPECT_EQ(checkout.state(order.orderNumber), Checkout::PaymentState::HandingOff);
     EXPECT_FALSE(checkout.pay(order, settings, handed));
-    ASSERT_TRUE(loop.runUntil([&] { return pages.size() == 1; }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return pages.size() == 1; }, 10s));
 
     // The screen that started it goes away with its page open: the page is given up at the payment
     // client, so the order can be paid again at once.
@@ -386,9 +377,9 @@ TEST_F(PaymentHandoffTest, CheckoutPaysAnOrderOnceAndKnowsItAfterARestart) {
     HttpRequestSpec page;
     page.url = pages.front();
     page.useResponseCache = false;
-    ASSERT_TRUE(loop.runUntil([&] { return httpLoadSync(page).response.body.find("已取消付款") != std::string::npos; }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return httpLoadSync(page).response.body.find("已取消付款") != std::string::npos; }, 10s));
     auto second = checkout.pay(order, settings, handed);
-    ASSERT_TRUE(loop.runUntil([&] { return pages.size() == 2; }, 10s));
+    ASSERT_TRUE(queue.runUntil([&] { return pages.size() == 2; }, 10s));
     const std::string url = press(pages.back(), "confirm");
 
     // The app is closed during the payment: a fresh client only has the database.

@@ -3,7 +3,7 @@
 // refusals.
 
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "platform/RunLoop.h"
 #include "share/MicroblogClient.h"
 #include "share/QqClient.h"
@@ -90,16 +90,13 @@ TEST(MicroblogSignIn, RestoredOnlyWhenTheStoredDictionaryHoldsAllThreeKeys) {
     EXPECT_FALSE(stale.isSignInValid());
 }
 
-class ShareClientsTest : public ::testing::Test {
+class ShareClientsTest : public qltest::ClientTest<RunLoop> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, loop);
+        ClientTest::SetUp();
         prefs.open(dir.path() / "preferences.json");
     }
-    void TearDown() override { qltest::disconnectClient(); }
 
-    std::string mainHost() const { return service.config().hosts.main; }
     ShareSettings settings() const { return ShareSettings::fromConfig(service.config().extra, mainHost()); }
 
     // What the browser shows at `url`.
@@ -122,20 +119,18 @@ protected:
 
     template <typename T>
     std::optional<T> wait(std::optional<T>& slot) {
-        loop.runUntil([&] { return slot.has_value(); }, 10s);
+        queue.runUntil([&] { return slot.has_value(); }, 10s);
         auto out = slot;
         slot.reset();
         return out;
     }
 
-    qltest::ServiceProcess service;
     qltest::TempDir dir;
     Preferences prefs;
-    RunLoop loop;
 };
 
 TEST_F(ShareClientsTest, QqSignsInSharesAndIsRefused) {
-    QqClient qq(settings().qq, prefs, loop);
+    QqClient qq(settings().qq, prefs, queue);
     const std::string page = qq.authoriseUrl(QqClient::permissions());
     auto shown = get(page);
     ASSERT_TRUE(shown);
@@ -161,7 +156,7 @@ TEST_F(ShareClientsTest, QqSignsInSharesAndIsRefused) {
     EXPECT_TRUE(qq.isSessionValid());
 
     // Another screen's client signs in with the stored token alone.
-    QqClient later(settings().qq, prefs, loop);
+    QqClient later(settings().qq, prefs, queue);
     std::optional<QqClient::LogIn> logIn;
     std::optional<QqClient::Share> shared;
     later.logInWithToken("", QqClient::distantFuture(), [&](auto r) { logIn = r; });
@@ -204,7 +199,7 @@ TEST_F(ShareClientsTest, QqSignsInSharesAndIsRefused) {
 TEST_F(ShareClientsTest, QqOutOfReachAndCallsThatOutliveTheirClient) {
     QqSettings away = settings().qq;
     away.serviceAddress = "http://127.0.0.1:1/qq";
-    QqClient qq(away, prefs, loop);
+    QqClient qq(away, prefs, queue);
     std::optional<QqClient::LogIn> logIn;
     std::optional<QqClient::Share> shared;
     qq.logInWithToken("T", QqClient::distantFuture(), [&](auto r) { logIn = r; });
@@ -215,23 +210,23 @@ TEST_F(ShareClientsTest, QqOutOfReachAndCallsThatOutliveTheirClient) {
     // A client that goes away takes its answers with it.
     bool called = false;
     {
-        QqClient gone(settings().qq, prefs, loop);
+        QqClient gone(settings().qq, prefs, queue);
         gone.logInWithToken("T", QqClient::distantFuture(), [&](auto) { called = true; });
         gone.addShare({{"title", "t"}, {"url", "u"}}, [&](auto) { called = true; });
         gone.logOut([&] { called = true; });
     }
     {
-        MicroblogClient gone(settings().microblog, loop);
+        MicroblogClient gone(settings().microblog, queue);
         gone.finishLogIn("http://" + mainHost() + "/?code=nothing", [&](auto) { called = true; });
         gone.request("statuses/update.json", "POST", {{"status", "s"}}, [&](auto) { called = true; });
         gone.logOut([&] { called = true; });
     }
-    loop.runUntil([] { return false; }, 500ms);
+    queue.runUntil([] { return false; }, 500ms);
     EXPECT_FALSE(called);
 }
 
 TEST_F(ShareClientsTest, MicroblogLogsInPostsAndLogsOut) {
-    MicroblogClient microblog(settings().microblog, loop);
+    MicroblogClient microblog(settings().microblog, queue);
     const std::string page = microblog.authoriseUrl();
     auto shown = get(page);
     ASSERT_TRUE(shown);
@@ -249,7 +244,7 @@ TEST_F(ShareClientsTest, MicroblogLogsInPostsAndLogsOut) {
     // The code is exchanged with the application's secret: a client with another secret gets nothing.
     MicroblogSettings wrongSecret = settings().microblog;
     wrongSecret.appSecret = "00000000000000000000000000000000";
-    MicroblogClient impostor(wrongSecret, loop);
+    MicroblogClient impostor(wrongSecret, queue);
     impostor.finishLogIn(allowed, [&](auto r) { logIn = r; });
     EXPECT_EQ(wait(logIn), MicroblogClient::LogIn::Failed);
     const std::string fresh = decide(page, "allow");
@@ -291,7 +286,7 @@ TEST_F(ShareClientsTest, MicroblogLogsInPostsAndLogsOut) {
     EXPECT_FALSE(microblog.signIn());
 
     // Logging out gives the token back: it posts no more.
-    MicroblogClient restored(settings().microblog, loop);
+    MicroblogClient restored(settings().microblog, queue);
     microblog.finishLogIn(decide(page, "allow"), [&](auto r) { logIn = r; });
     ASSERT_EQ(wait(logIn), MicroblogClient::LogIn::LoggedIn);
     microblog.storeSignIn(prefs);
@@ -306,7 +301,7 @@ TEST_F(ShareClientsTest, MicroblogLogsInPostsAndLogsOut) {
     // Out of reach: no answer at all.
     MicroblogSettings away = settings().microblog;
     away.serviceAddress = "http://127.0.0.1:1/microblog";
-    MicroblogClient unreachable(away, loop);
+    MicroblogClient unreachable(away, queue);
     unreachable.request("statuses/update.json", "POST", {{"status", status}}, [&](auto a) { answer = a; });
     EXPECT_EQ(wait(answer)->kind, MicroblogAnswer::Kind::NoAnswer);
 }
@@ -334,11 +329,11 @@ TEST_F(ShareClientsTest, SignInPagesRefuseStrangersAndTheConfigurationNamesTheSt
     otherKey.appKey = "1111111111";
     MicroblogSettings trailingSlash = s.microblog;
     trailingSlash.redirectAddress = main + "/";
-    for (const std::string& url : {QqClient(otherApp, prefs, loop).authoriseUrl(QqClient::permissions()),
-                                   QqClient(otherRedirect, prefs, loop).authoriseUrl(QqClient::permissions()),
-                                   QqClient(s.qq, prefs, loop).authoriseUrl({}),
-                                   MicroblogClient(otherKey, loop).authoriseUrl(),
-                                   MicroblogClient(trailingSlash, loop).authoriseUrl()}) {
+    for (const std::string& url : {QqClient(otherApp, prefs, queue).authoriseUrl(QqClient::permissions()),
+                                   QqClient(otherRedirect, prefs, queue).authoriseUrl(QqClient::permissions()),
+                                   QqClient(s.qq, prefs, queue).authoriseUrl({}),
+                                   MicroblogClient(otherKey, queue).authoriseUrl(),
+                                   MicroblogClient(trailingSlash, queue).authoriseUrl()}) {
         auto shown = get(url);
         ASSERT_TRUE(shown) << url;
         EXPECT_EQ(shown->status, 400) << url;

@@ -1,7 +1,7 @@
 // The personal centre, the settings and the about screen as the user meets them, offscreen against
 // qinglan-service: login gates, the cover picture, the cache, the WiFi switch and logging out.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "account/AboutScreen.h"
@@ -56,13 +56,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AccountScreensTest : public qltest::CoursesAppTest {
+class AccountScreensTest : public qltest::AppTest {
 protected:
     void TearDown() override {
         PicturePicker::setPicker({});
         UrlOpener::setHandler({});
         ql::LessonDownloads::shared().dropAll();
-        CoursesAppTest::TearDown();
+        AppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     Screen* front() { return stack()->frontScreen(); }

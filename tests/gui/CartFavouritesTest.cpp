@@ -1,7 +1,7 @@
 // The cart and the favourites over the stored lists: rows, total, delete by a row's course,
 // checkout, and the favourites' pull to refresh.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "kit/AmountBar.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -42,7 +42,7 @@ std::vector<std::string> numbers(const std::vector<ql::CourseDetails>& courses) 
     return out;
 }
 
-class CartFavouritesTest : public qltest::CoursesAppTest {
+class CartFavouritesTest : public qltest::AppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     template <typename S>

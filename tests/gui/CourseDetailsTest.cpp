@@ -1,7 +1,7 @@
 // The course details against qinglan-service: prices, pages, the favourite button, the cart's
 // three outcomes, buy now, the hotline, the login gates, and an answer without a record.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "FollowedLink.h"
 #include "GuiGestures.h"
 #include "ServiceControl.h"
@@ -39,15 +39,15 @@ using qltest::runUntil;
 
 namespace {
 
-class CourseDetailsTest : public qltest::CoursesAppTest {
+class CourseDetailsTest : public qltest::AppTest {
 protected:
     void SetUp() override {
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
         UrlOpener::setHandler([this](const QString& url) { opened << url; });
     }
     void TearDown() override {
         UrlOpener::setHandler({});
-        CoursesAppTest::TearDown();
+        AppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     void logIn() { ql::Preferences::standard().setObject("userid", "kaoshi2026"); }

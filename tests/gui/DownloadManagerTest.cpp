@@ -1,7 +1,7 @@
 // The download manager as the user meets it, offscreen against qinglan-service with real
 // downloads into the app's folder; a driven movie player stands in for playing the files.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "FakeMoviePlayer.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
@@ -41,10 +41,10 @@ constexpr const char* kSmallVid = "DLTESTVIDEO00001";
 constexpr const char* kLargeUid = "LARGEFILEUSER001";
 constexpr const char* kLargeVid = "LARGEFILEVIDEO01";
 
-class DownloadManagerTest : public qltest::CoursesAppTest {
+class DownloadManagerTest : public qltest::AppTest {
 protected:
     void SetUp() override {
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
         auto& prefs = ql::Preferences::standard();
         prefs.setObject("userid", "kaoshi2026");
         prefs.setObject("True_userid", kUser);
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         ql::LessonDownloads::shared().dropAll();
-        CoursesAppTest::TearDown();
+        AppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     fs::path folder() const { return ql::paths::caches() / kUser; }

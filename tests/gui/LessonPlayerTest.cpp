@@ -2,7 +2,7 @@
 // player stands in for video, except in the last test, which plays a served lesson with Qt
 // Multimedia up to a decoded frame.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "FakeMoviePlayer.h"
 #include "GuiWait.h"
 #include "TestSupport.h"
@@ -37,7 +37,7 @@ namespace {
 const char* const kOpenUrl = "http://v.qinglanwx.cn/player/flashplayer?vid=VIDLONG0000000000000000000000001"
                              "&userid=UID0000000000001&autoStart=true";
 
-class LessonPlayerTest : public qltest::CoursesAppTest {
+class LessonPlayerTest : public qltest::AppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     // Opens an open lesson as its list does, and waits for its player.

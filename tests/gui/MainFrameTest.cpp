@@ -3,7 +3,7 @@
 
 #include "GuiWait.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "TourPictures.h"
 #include "account/LoginScreen.h"
 #include "account/Logout.h"
@@ -54,18 +54,17 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public qltest::ClientTest<QtMainQueue> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, queue);
+        ClientTest::SetUp();
         Animations::setEnabled(false);
         UrlOpener::setHandler([this](const QString& url) { opened << url; });
     }
     void TearDown() override {
         app.reset();
         window.reset();
-        qltest::disconnectClient();
+        ClientTest::TearDown();
     }
     void launch() {
         window = std::make_unique<PhoneWindow>();
@@ -76,8 +75,6 @@ protected:
     NavigationStack* presented() { return app->navigationStack()->presented(); }
     Alert* alert() { return Alert::visible(window.get()); }
 
-    qltest::ServiceProcess service;
-    QtMainQueue queue;
     std::unique_ptr<PhoneWindow> window;
     std::unique_ptr<App> app;
     QStringList opened;

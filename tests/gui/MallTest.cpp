@@ -1,7 +1,7 @@
 // The mall as a user meets it, offscreen against qinglan-service: the catalogue panels, the
 // search box and the course lists they open.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "kit/ListView.h"
@@ -28,7 +28,7 @@ using qltest::runUntil;
 
 namespace {
 
-class MallTest : public qltest::CoursesAppTest {
+class MallTest : public qltest::AppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }

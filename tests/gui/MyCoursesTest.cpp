@@ -2,7 +2,7 @@
 // movie player: the my-courses tab, a package's courses, a course's lessons played online or
 // from their downloaded files, queued for download, and studied on from the last lesson.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "courses/LessonVideo.h"
@@ -37,16 +37,16 @@ namespace {
 
 using State = ql::LessonDownloads::State;
 
-class MyCoursesTest : public qltest::CoursesAppTest {
+class MyCoursesTest : public qltest::AppTest {
 protected:
     void SetUp() override {
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
         logInDemoAccount();
     }
     void TearDown() override {
         ql::LessonDownloads::shared().dropAll();
         ql::CourseStudyRecords::shared().removeAll();
-        CoursesAppTest::TearDown();
+        AppTest::TearDown();
     }
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }

@@ -4,7 +4,7 @@
 #include "GuiGestures.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "kit/ListFooter.h"
 #include "kit/DragScrolling.h"
 #include "kit/ListView.h"
@@ -36,11 +36,10 @@ struct Asked {
 };
 std::ostream& operator<<(std::ostream& os, const Asked& a) { return os << a.host << ":" << a.params; }
 
-class NewsLists : public ::testing::Test {
+class NewsLists : public qltest::ClientTest<QtMainQueue> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.ok());
-        qltest::connectClient(service, queue);
+        ClientTest::SetUp();
         home = new Screen;
         stack = std::make_unique<NavigationStack>(home);
         stack->resize(Style::kScreenWidth, Style::kScreenHeight);
@@ -49,10 +48,10 @@ protected:
     void TearDown() override {
         stack.reset();
         qltest::flushDeletes();
-        qltest::disconnectClient();
+        ClientTest::TearDown();
     }
     void control(const std::string& path, const nlohmann::json& body) {
-        ASSERT_EQ(qltest::controlPost(service.config().hosts.main, path, body).response.status, 200);
+        ASSERT_EQ(qltest::controlPost(mainHost(), path, body).response.status, 200);
     }
     // A column list over the home screen, as the news home places it.
     template <typename List>
@@ -65,7 +64,7 @@ protected:
     }
     std::vector<Asked> asked() {
         std::vector<Asked> out;
-        const auto log = qltest::controlGet(service.config().hosts.main, "/control/records?kind=api");
+        const auto log = qltest::controlGet(mainHost(), "/control/records?kind=api");
         for (const auto& entry : log["records"]) {
             const auto& r = entry["data"];
             if (r["file"] == "consult.php") out.push_back({r["host"].get<std::string>(), r["params"].get<std::string>()});
@@ -84,8 +83,6 @@ protected:
         bar->setValue(bar->maximum());
     }
 
-    qltest::ServiceProcess service;
-    QtMainQueue queue;
     Screen* home = nullptr;
     std::unique_ptr<NavigationStack> stack;
 };

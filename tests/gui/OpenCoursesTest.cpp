@@ -1,7 +1,7 @@
 // The open-course tab against qinglan-service, offscreen: the kind bar, paging, the notices of
 // an empty or failed list, and opening a lesson (with a driven movie player).
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "FakeMoviePlayer.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
@@ -34,7 +34,7 @@ using qltest::runUntil;
 
 namespace {
 
-class OpenCoursesTest : public qltest::CoursesAppTest {
+class OpenCoursesTest : public qltest::AppTest {
 protected:
     MainFrame* main() { return app->mainFrame(); }
     OpenCoursesScreen* list() { return main()->openCourses(); }

@@ -2,7 +2,7 @@
 // the payable amount, the order string the submission screen sends, the person-info and
 // invoice screens, and what happens when the campaign cannot be had.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "kit/Alert.h"
@@ -36,10 +36,10 @@ ql::CourseDetails course(const char* number, const char* price) {
     return c;
 }
 
-class OrderFormTest : public qltest::CoursesAppTest {
+class OrderFormTest : public qltest::AppTest {
 protected:
     void SetUp() override {
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
         logInDemoAccount();
     }
     NavigationStack* stack() { return app->navigationStack(); }

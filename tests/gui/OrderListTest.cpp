@@ -2,7 +2,7 @@
 // strings it sends, the status buttons, a switch while an answer is on its way, the empty and
 // failure states, and one order's details.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "kit/AmountBar.h"
 #include "kit/GroupedList.h"
@@ -30,7 +30,7 @@ using qltest::runUntil;
 
 namespace {
 
-class OrderListTest : public qltest::CoursesAppTest {
+class OrderListTest : public qltest::AppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     std::string host() { return service.config().hosts.main; }

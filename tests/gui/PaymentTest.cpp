@@ -2,7 +2,7 @@
 // made, paid through the payment client's page in a real browser view (or on the WAP page), the
 // result comes back through the app's URL handling, and my courses lists what was bought.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "courses/MyCoursesScreen.h"
@@ -35,10 +35,10 @@ using qltest::runUntil;
 
 namespace {
 
-class PaymentTest : public qltest::CoursesAppTest {
+class PaymentTest : public qltest::AppTest {
 protected:
     void SetUp() override {
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
         logInDemoAccount();
     }
     NavigationStack* stack() { return app->navigationStack(); }

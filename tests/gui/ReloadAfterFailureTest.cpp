@@ -2,7 +2,7 @@
 // on it, once the service answers, brings the rows. One table over every screen that loads so,
 // each opened as the app opens it against qinglan-service.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "courses/LessonListScreen.h"
@@ -59,14 +59,14 @@ struct ReloadCase {
 
 std::ostream& operator<<(std::ostream& os, const ReloadCase& c) { return os << c.screen; }
 
-class ReloadAfterFailureTest : public qltest::CoursesAppTest, public ::testing::WithParamInterface<ReloadCase> {
+class ReloadAfterFailureTest : public qltest::AppTest, public ::testing::WithParamInterface<ReloadCase> {
 public:
-    using CoursesAppTest::logInDemoAccount;
-    using CoursesAppTest::takeNotice;
+    using AppTest::logInDemoAccount;
+    using AppTest::takeNotice;
 
     void SetUp() override {
         if (!GetParam().faultAtLaunch.is_null()) fail(GetParam().faultAtLaunch);
-        CoursesAppTest::SetUp();
+        AppTest::SetUp();
     }
     std::string host() const { return service.config().hosts.main; }
     void fail(const nlohmann::json& fault) {

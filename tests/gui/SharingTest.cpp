@@ -2,7 +2,7 @@
 // to the microblog through the share sheet, the services' sign-in pages in the app's browser view,
 // what the services received, the alerts, and the settings' two switches.
 
-#include "CoursesAppTest.h"
+#include "AppTest.h"
 #include "ServiceControl.h"
 #include "account/SettingsScreen.h"
 #include "api/Endpoints.h"
@@ -24,7 +24,7 @@ using qltest::runUntil;
 
 namespace {
 
-class SharingTest : public qltest::CoursesAppTest {
+class SharingTest : public qltest::AppTest {
 protected:
     NavigationStack* stack() { return app->navigationStack(); }
     ql::Preferences& prefs() { return ql::Preferences::standard(); }

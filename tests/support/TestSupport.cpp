@@ -1,7 +1,12 @@
 #include "TestSupport.h"
 
 #include "api/ResponseCache.h"
+#include "database/CourseStudyRecords.h"
+#include "database/LessonPlayRecords.h"
 #include "database/LocalDatabase.h"
+#include "download/LessonDownloads.h"
+#include "orders/Checkout.h"
+#include "platform/NetworkActivity.h"
 #include "platform/FileUtil.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -155,9 +160,17 @@ void connectClient(const ServiceProcess& service, ql::MainQueue& queue) {
     ql::AppConfig::setCurrent(service.config());
     ql::MainQueue::setMain(&queue);
     ql::paths::prepare();
+    ql::NetworkActivity::reset();
 }
 
 void disconnectClient() {
+    // Downloads stop and play records go while their database is still open; every test's
+    // service numbers its orders afresh, so no payment state carries over.
+    ql::LessonDownloads::shared().dropAll();
+    ql::LessonPlayRecords::shared().removeAll();
+    ql::CourseStudyRecords::shared().removeAll();
+    ql::Checkout::shared().reset();
+    ql::NetworkActivity::reset();
     ql::MainQueue::setMain(nullptr);
     ql::LocalDatabase::closeSharedDatabase();
     ql::Preferences::standard().open({});
