@@ -7,6 +7,7 @@
 //                            "stallAfterBytes":N with "stallMs":M (the body stops for M ms after N
 //                            bytes, then goes on), "once":true,
 //                            video host: "ignoreRange":true (200 with the whole file),
+//                            "ignoreIfRange":true (the range answered whatever If-Range says),
 //                            "wrongStart":true (206 with as many bytes as asked, from 4096 bytes
 //                            further on, or from byte 0 when those would pass the end; with
 //                            "startShift":N, from N bytes (+ or -) off the start asked up to the
@@ -20,7 +21,8 @@
 //   GET  /control/faults     the switches in force, each with "matched" (the requests it applied
 //                            to) and "holding" (those its delay holds back right now)
 //   POST /control/reset      removes every switch (the sharing ones too); restores the announced
-//                            version, the discount and the news page size; empties the request log;
+//                            version, the discount, the news page size and every lesson file as
+//                            published; empties the request log;
 //                            the mail relay offers STARTTLS again and forgets its sessions. The body,
 //                            if any, is ignored.
 //   POST /control/news       {"pageSize":N, "delayMs":{"<typeid>":MS,...}}: entries per page of the
@@ -46,7 +48,17 @@
 //                            accepted ({"from","to","message","login","tls","queueId"}) / the mail
 //                            relay's sessions since the last reset, as {"data": {"id","tls","login",
 //                            "commands":[{"command","reply"}]}} (see SmtpRelay.cpp)
-//   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file
+//   POST /control/lesson     {"path":"/file/<uid>/<vid>.mp4", "change":true, "etag":"strong|weak|none",
+//                            "lastModified":true|false}: "change" makes the lesson file another
+//                            edition (other bytes after the clip, the same size, another ETag and a
+//                            Last-Modified a day later), as a re-encoded lesson is; "etag" and
+//                            "lastModified" choose the validators sent with it (a strong ETag and
+//                            Last-Modified as published). A range asked with If-Range is answered
+//                            only while that names the file as it is now (an ETag compared
+//                            strongly, or the exact date); otherwise the whole file comes with 200.
+//                            Answers {"path","edition"}.
+//   GET  /control/sha256?path=/file/<uid>/<vid>.mp4  {"path","size","sha256"} of a lesson file as
+//                            it is now
 //   POST /analytics/event    (main host) records the JSON body as an analytics event
 
 #include "ServiceContext.h"
@@ -54,6 +66,7 @@
 #include "SmtpRelay.h"
 #include "VideoFiles.h"
 
+#include <map>
 #include <regex>
 
 namespace qlsvc {
@@ -72,6 +85,14 @@ std::optional<nlohmann::json> readJson(const httplib::Request& req, httplib::Res
         return std::nullopt;
     }
     return body;
+}
+
+// The lesson file a control request names by its path, "/file/<uid>/<vid>.mp4".
+std::optional<LessonFile> lessonAt(ServiceContext& ctx, const std::string& path) {
+    static const std::regex filePath(R"(/file/([^/]+)/([^/]+)\.mp4)");
+    std::smatch m;
+    if (!std::regex_match(path, m, filePath)) return std::nullopt;
+    return lessonFile(ctx, m[1], m[2]);
 }
 
 }  // namespace
@@ -101,6 +122,7 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         ctx.resetAnnouncements();
         ctx.clearApiLog();
         ctx.smtp->reset();
+        ctx.resetLessons();
         json(res, {{"ok", true}});
     });
     server.Post("/control/version", [&ctx](const httplib::Request& req, httplib::Response& res) {
@@ -164,13 +186,33 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         json(res, {{"ok", true}, {"records", ctx.records(kind)}});
     });
     server.Get("/control/sha256", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        static const std::regex filePath(R"(/file/([^/]+)/([^/]+)\.mp4)");
-        std::string path = req.get_param_value("path");
-        std::smatch m;
-        std::optional<std::uint64_t> size;
-        if (std::regex_match(path, m, filePath)) size = videoSize(ctx, m[1], m[2]);
-        if (!size) return json(res, {{"ok", false}, {"error", "no such file"}}, 404);
-        json(res, {{"ok", true}, {"path", path}, {"size", *size}, {"sha256", videoSha256(m[1], m[2], *size)}});
+        const std::string path = req.get_param_value("path");
+        auto file = lessonAt(ctx, path);
+        if (!file) return json(res, {{"ok", false}, {"error", "no such file"}}, 404);
+        json(res, {{"ok", true}, {"path", path}, {"size", file->size}, {"sha256", videoSha256(*file)}});
+    });
+    server.Post("/control/lesson", [&ctx](const httplib::Request& req, httplib::Response& res) {
+        auto body = readJson(req, res);
+        if (!body) return;
+        auto path = body->find("path");
+        auto file = path != body->end() && path->is_string() ? lessonAt(ctx, path->get<std::string>()) : std::nullopt;
+        if (!file) return json(res, {{"ok", false}, {"error", "no such file"}}, 404);
+        using Serving = ServiceContext::LessonServing;
+        Serving serving = ctx.lessonServing(file->uid, file->vid);
+        auto change = body->find("change");
+        auto tag = body->find("etag");
+        auto date = body->find("lastModified");
+        static const std::map<std::string, Serving::EntityTag> tags = {
+            {"strong", Serving::EntityTag::Strong}, {"weak", Serving::EntityTag::Weak}, {"none", Serving::EntityTag::None}};
+        if ((change != body->end() && !change->is_boolean()) || (date != body->end() && !date->is_boolean()))
+            return json(res, {{"ok", false}, {"error", "change and lastModified must be true or false"}}, 400);
+        if (tag != body->end() && !(tag->is_string() && tags.count(tag->get<std::string>())))
+            return json(res, {{"ok", false}, {"error", "etag must be strong, weak or none"}}, 400);
+        if (change != body->end() && change->get<bool>()) ++serving.edition;
+        if (tag != body->end()) serving.entityTag = tags.at(tag->get<std::string>());
+        if (date != body->end()) serving.lastModified = date->get<bool>();
+        ctx.setLessonServing(file->uid, file->vid, serving);
+        json(res, {{"ok", true}, {"path", *path}, {"edition", serving.edition}});
     });
     if (host == HostKind::Main) {
         server.Post("/analytics/event", [&ctx](const httplib::Request& req, httplib::Response& res) {

@@ -27,6 +27,7 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
         f.stallAfterBytes = j.value("stallAfterBytes", -1LL);
         f.stallMs = j.value("stallMs", 0);
         f.ignoreRange = j.value("ignoreRange", false);
+        f.ignoreIfRange = j.value("ignoreIfRange", false);
         f.wrongStart = j.value("wrongStart", false);
         f.startShift = j.value("startShift", 0LL);
         f.wrongTotal = j.value("wrongTotal", false);
@@ -57,7 +58,7 @@ nlohmann::json Fault::toJson() const {
             {"garbage", garbage},     {"garbageType", garbageType},
             {"dropAfterBytes", dropAfterBytes}, {"slowBytesPerSec", slowBytesPerSec},
             {"stallAfterBytes", stallAfterBytes}, {"stallMs", stallMs},
-            {"ignoreRange", ignoreRange}, {"wrongStart", wrongStart}, {"startShift", startShift},
+            {"ignoreRange", ignoreRange}, {"ignoreIfRange", ignoreIfRange}, {"wrongStart", wrongStart}, {"startShift", startShift},
             {"wrongTotal", wrongTotal}, {"force416", force416},
             {"contentRange", contentRange}, {"cutAfterBytes", cutAfterBytes},
             {"declareLength", declareLength}, {"once", once},

@@ -27,6 +27,7 @@ struct Fault {
     int stallMs = 0;
     // Video host only:
     bool ignoreRange = false;        // 200 with the whole file although a range was asked for
+    bool ignoreIfRange = false;      // the range answered even for a file that has changed since
     bool wrongStart = false;         // 206 for another start than the one asked for ...
     long long startShift = 0;        // ... N bytes off it, up to the end asked (0: as many bytes
                                      // as asked from elsewhere, so that the end is wrong too)

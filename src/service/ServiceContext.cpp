@@ -98,6 +98,22 @@ void ServiceContext::setNewsDelay(long long typeId, int ms) {
     newsDelays_[typeId] = ms;
 }
 
+ServiceContext::LessonServing ServiceContext::lessonServing(const std::string& uid, const std::string& vid) const {
+    std::lock_guard lock(mutex_);
+    auto it = lessons_.find(uid + "/" + vid);
+    return it == lessons_.end() ? LessonServing{} : it->second;
+}
+
+void ServiceContext::setLessonServing(const std::string& uid, const std::string& vid, LessonServing serving) {
+    std::lock_guard lock(mutex_);
+    lessons_[uid + "/" + vid] = serving;
+}
+
+void ServiceContext::resetLessons() {
+    std::lock_guard lock(mutex_);
+    lessons_.clear();
+}
+
 nlohmann::json ServiceContext::records(const std::string& kind) const {
     if (kind == "api") {
         std::lock_guard lock(mutex_);

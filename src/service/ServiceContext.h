@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Faults.h"
 #include "ServiceOptions.h"
+#include "VideoFiles.h"
 #include "Wire.h"
 #include "platform/AppConfig.h"
 
@@ -67,6 +68,16 @@ public:
     int newsDelayMs(long long typeId) const;
     void setNewsDelay(long long typeId, int ms);
 
+    // How the video host serves a lesson file: as published unless the control API changed it.
+    struct LessonServing {
+        unsigned edition = 0;
+        enum class EntityTag { Strong, Weak, None } entityTag = EntityTag::Strong;
+        bool lastModified = true;
+    };
+    LessonServing lessonServing(const std::string& uid, const std::string& vid) const;
+    void setLessonServing(const std::string& uid, const std::string& vid, LessonServing serving);
+    void resetLessons();
+
 private:
     mutable std::mutex mutex_;
     std::string defaultVersion_;
@@ -75,6 +86,7 @@ private:
     nlohmann::json apiLog_ = nlohmann::json::array();
     int newsPageSize_ = 10;
     std::map<long long, int> newsDelays_;
+    std::map<std::string, LessonServing> lessons_;  // by "<uid>/<vid>"
 };
 
 // One enciphered endpoint: GET /API/qlmobile/<file>?p=<hex>. The handler returns the answer
@@ -106,8 +118,8 @@ std::string htmlEscape(const std::string& text);
 // Marks an order paid and gives its owner the courses; false when there is no such order.
 bool markOrderPaid(ServiceContext& ctx, const std::string& orderNum);
 
-// Size of a lesson file on the video host; nothing when there is no such file.
-std::optional<std::uint64_t> videoSize(ServiceContext& ctx, const std::string& uid, const std::string& vid);
+// A lesson file as the video host serves it now; nothing when there is no such file.
+std::optional<LessonFile> lessonFile(ServiceContext& ctx, const std::string& uid, const std::string& vid);
 
 // Route groups, each registered on the hosts that serve it.
 void registerApiRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -36,10 +37,16 @@ std::uint64_t splitmix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-std::uint64_t seedOf(const std::string& uid, const std::string& vid) {
+std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : uid + "/" + vid) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     return h;
+}
+
+// The seed of the drawn bytes; the first edition keeps the seed lessons always had.
+std::uint64_t seedOf(const LessonFile& file) {
+    const std::uint64_t h = fnv1a(file.uid + "/" + file.vid);
+    return file.edition == 0 ? h : splitmix(h + file.edition);
 }
 
 // Files begin with an MP4 file-type box, so that tools recognise the kind of file.
@@ -87,11 +94,10 @@ Head headOf(std::uint64_t size) {
 
 }  // namespace
 
-void videoBytes(const std::string& uid, const std::string& vid, std::uint64_t size, std::uint64_t offset, char* out,
-                std::size_t length) {
-    const std::uint64_t seed = seedOf(uid, vid);
+void videoBytes(const LessonFile& file, std::uint64_t offset, char* out, std::size_t length) {
+    const std::uint64_t seed = seedOf(file);
     std::size_t done = 0;
-    const Head head = headOf(size);
+    const Head head = headOf(file.size);
     for (std::uint64_t start = 0; std::string_view piece : {head.first, std::string_view(head.second)}) {
         const std::uint64_t at = offset + done;
         if (done < length && at >= start && at < start + piece.size()) {
@@ -113,16 +119,36 @@ void videoBytes(const std::string& uid, const std::string& vid, std::uint64_t si
     }
 }
 
-std::string videoSha256(const std::string& uid, const std::string& vid, std::uint64_t size) {
+std::string videoSha256(const LessonFile& file) {
     ql::Sha256 digest;
     std::vector<char> buffer(1 << 20);
-    for (std::uint64_t offset = 0; offset < size;) {
-        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        videoBytes(uid, vid, size, offset, buffer.data(), n);
+    for (std::uint64_t offset = 0; offset < file.size;) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), file.size - offset));
+        videoBytes(file, offset, buffer.data(), n);
         digest.update(std::string_view(buffer.data(), n));
         offset += n;
     }
     return digest.hex();
+}
+
+std::string videoEntityTag(const LessonFile& file) {
+    // Everything the bytes are made of: the clip, the seed and the size.
+    static const std::uint64_t clip = fnv1a(lessonClip());
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%016llx-%llx\"",
+                  static_cast<unsigned long long>(splitmix(clip ^ seedOf(file))),
+                  static_cast<unsigned long long>(file.size));
+    return tag;
+}
+
+std::string videoLastModified(const LessonFile& file) {
+    constexpr std::time_t kPublished = 1756713600;  // 2025-09-01 08:00:00 UTC
+    const std::time_t at = kPublished + static_cast<std::time_t>(file.edition) * 86400;
+    std::tm tm{};
+    ::gmtime_r(&at, &tm);
+    char date[40];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return date;
 }
 
 }  // namespace qlsvc

@@ -1,4 +1,5 @@
-// The video host: GET /file/<uid>/<vid>.mp4 with byte ranges, and the video faults.
+// The video host: GET /file/<uid>/<vid>.mp4 with byte ranges, validators (ETag, Last-Modified)
+// and If-Range, and the video faults.
 
 #include "ServiceContext.h"
 #include "VideoFiles.h"
@@ -48,13 +49,42 @@ std::optional<ByteRange> parseRange(std::string header, std::uint64_t total) {
     return r;
 }
 
-void serveFile(const std::string& uid, const std::string& vid, std::uint64_t total, const httplib::Request& req,
-               httplib::Response& res, const std::optional<Fault>& fault) {
+// The validators sent with a file, as header values; empty when not sent.
+struct Validators {
+    std::string entityTag;
+    std::string lastModified;
+};
+
+Validators validatorsOf(const LessonFile& file, const ServiceContext::LessonServing& serving) {
+    using Tag = ServiceContext::LessonServing::EntityTag;
+    Validators sent;
+    if (serving.entityTag != Tag::None)
+        sent.entityTag = (serving.entityTag == Tag::Weak ? "W/" : "") + videoEntityTag(file);
+    if (serving.lastModified) sent.lastModified = videoLastModified(file);
+    return sent;
+}
+
+// Whether an If-Range names the file as it is now: an entity tag compared strongly (a weak one
+// never matches), or else the exact modification date.
+bool stillTheFile(const std::string& ifRange, const Validators& sent) {
+    const std::string& current = ifRange.starts_with('"') ? sent.entityTag : sent.lastModified;
+    return !current.empty() && ifRange == current;
+}
+
+void serveFile(const LessonFile& file, const Validators& sent, const httplib::Request& req, httplib::Response& res,
+               const std::optional<Fault>& fault) {
     // The range is answered here, not by the HTTP library, so that the faults can answer it wrongly.
     const_cast<httplib::Request&>(req).ranges.clear();
+    const std::uint64_t total = file.size;
     res.set_header("Accept-Ranges", "bytes");
+    if (!sent.entityTag.empty()) res.set_header("ETag", sent.entityTag);
+    if (!sent.lastModified.empty()) res.set_header("Last-Modified", sent.lastModified);
+    // A file that changed since the client's copy is sent whole.
+    const bool rangeHolds = !req.has_header("If-Range") || (fault && fault->ignoreIfRange) ||
+                            stillTheFile(req.get_header_value("If-Range"), sent);
     std::optional<ByteRange> range;
-    if (req.has_header("Range") && !(fault && fault->ignoreRange)) range = parseRange(req.get_header_value("Range"), total);
+    if (req.has_header("Range") && rangeHolds && !(fault && fault->ignoreRange))
+        range = parseRange(req.get_header_value("Range"), total);
     if (range && (!range->satisfiable || (fault && fault->force416))) {
         res.status = 416;
         const bool stated = fault && fault->force416 && !fault->contentRange.empty();
@@ -90,12 +120,12 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
     long long rate = fault ? fault->slowBytesPerSec : 0;
     bool declare = !(fault && fault->cutAfterBytes >= 0 && !fault->declareLength);
 
-    auto chunk = [uid, vid, total, first, length, cut, rate](size_t offset, httplib::DataSink& sink) -> bool {
+    auto chunk = [file, first, length, cut, rate](size_t offset, httplib::DataSink& sink) -> bool {
         size_t n = static_cast<size_t>(std::min<std::uint64_t>(65536, length - offset));
         if (cut >= 0) n = std::min<size_t>(n, static_cast<size_t>(cut) - offset);
         if (rate > 0) n = std::max<size_t>(1, std::min<size_t>(n, static_cast<size_t>(rate / 10)));
         std::vector<char> buffer(n);
-        videoBytes(uid, vid, total, first + offset, buffer.data(), n);
+        videoBytes(file, first + offset, buffer.data(), n);
         if (!sink.write(buffer.data(), n)) return false;
         if (rate > 0) interruptibleSleep(std::max<long long>(1, static_cast<long long>(n) * 1000 / rate));
         return !g_stopping.load();
@@ -123,10 +153,10 @@ void serveFile(const std::string& uid, const std::string& vid, std::uint64_t tot
 
 }  // namespace
 
-std::optional<std::uint64_t> videoSize(ServiceContext& ctx, const std::string& uid, const std::string& vid) {
+std::optional<LessonFile> lessonFile(ServiceContext& ctx, const std::string& uid, const std::string& vid) {
     auto row = ctx.db.queryOne("SELECT size FROM videos WHERE uid = ? AND vid = ?", {uid, vid}, true);
     if (!row) return std::nullopt;
-    return (*row)["size"].get<std::uint64_t>();
+    return LessonFile{uid, vid, (*row)["size"].get<std::uint64_t>(), ctx.lessonServing(uid, vid).edition};
 }
 
 void registerVideoRoutes(httplib::Server& server, HostKind host, ServiceContext& ctx) {
@@ -134,13 +164,13 @@ void registerVideoRoutes(httplib::Server& server, HostKind host, ServiceContext&
     server.Get(R"(/file/([^/]+)/([^/]+)\.mp4)",
                withFaults(ctx, host, [&ctx](const httplib::Request& req, httplib::Response& res, const auto& fault) {
                    std::string uid = req.matches[1], vid = req.matches[2];
-                   auto size = videoSize(ctx, uid, vid);
-                   if (!size) {
+                   auto file = lessonFile(ctx, uid, vid);
+                   if (!file) {
                        res.status = 404;
                        res.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html");
                        return;
                    }
-                   serveFile(uid, vid, *size, req, res, fault);
+                   serveFile(*file, validatorsOf(*file, ctx.lessonServing(uid, vid)), req, res, fault);
                }));
 }
 

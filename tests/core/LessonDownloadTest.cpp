@@ -142,6 +142,58 @@ TEST_F(LessonDownloadTest, EveryServerFaultEndsInTheServedFileOrAFailure) {
     }
 }
 
+// A partial file is resumed only while the server still has the same file. A lesson changed in
+// between (at the same size, so no size check can tell) is fetched again from its start, never
+// finished from two versions; a weak tag cannot tell, so with nothing else the resume goes on.
+TEST_F(LessonDownloadTest, ResumesOnlyWhileTheServerHasTheSameFile) {
+    const std::string path = std::string("/file/") + kUid + "/" + kVid + ".mp4";
+    auto lesson = [&](nlohmann::json change) {
+        change["path"] = path;
+        ASSERT_EQ(qltest::controlPost(main(), "/control/lesson", change).response.status, 200);
+    };
+    const nlohmann::json strong = nlohmann::json::object(), dateOnly = {{"etag", "none"}},
+                         weakAndDate = {{"etag", "weak"}}, weakOnly = {{"etag", "weak"}, {"lastModified", false}};
+    struct Case {
+        const char* name;
+        nlohmann::json validators;  // those the server sends
+        bool changed;               // the lesson changes between the two attempts
+        bool resumed;               // the second attempt goes on from the partial file
+        nlohmann::json fault = {};  // on the second attempt
+    };
+    const std::vector<Case> cases = {
+        {"strong tag, unchanged", strong, false, true},
+        {"strong tag, changed", strong, true, false},
+        {"date only, unchanged", dateOnly, false, true},
+        {"date only, changed", dateOnly, true, false},
+        {"weak tag and date, changed", weakAndDate, true, false},
+        {"weak tag only, unchanged", weakOnly, false, true},
+        {"strong tag, changed, If-Range ignored", strong, true, false, {{"ignoreIfRange", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFaults();
+        fs::remove_all(folder.path() / "temp");
+        fs::remove(finished());
+        lesson(c.validators);
+        // Half the file, well past the clip that every edition shares.
+        fault({{"dropAfterBytes", servedSize / 2}, {"once", true}});
+        ASSERT_EQ(run().failed, 1);
+        ASSERT_EQ(fs::file_size(partial()), servedSize / 2);
+
+        if (c.changed) lesson({{"change", true}});
+        if (!c.fault.empty()) fault(c.fault);
+        const std::string now =
+            qltest::controlGet(main(), "/control/sha256?path=" + path)["sha256"].get<std::string>();
+        ASSERT_EQ(now != servedSha, c.changed);
+        Outcome second = run();
+        ASSERT_EQ(second.finished, 1) << second.error;
+        EXPECT_EQ(sha256(*readWholeFile(finished())), now);
+        ASSERT_FALSE(second.fractions.empty());
+        EXPECT_NEAR(second.fractions.front(), c.resumed ? 0.5 : 0.0, 0.01);
+        EXPECT_TRUE(fs::is_empty(folder.path() / "temp"));  // the partial file and its validator are gone
+    }
+}
+
 TEST_F(LessonDownloadTest, AnswersThatAreNotTheFileLeaveThePartialFileAsItWas) {
     Outcome clean = run();
     ASSERT_EQ(clean.finished, 1);
@@ -223,7 +275,8 @@ TEST_F(LessonDownloadTest, PauseDeleteAndBadIds) {
         engine.setObserver(&outcome);
         engine.pauseLoad();  // never started: nothing happens
         engine.startLoad();
-        loop.runUntil([&] { return !outcome.fractions.empty(); }, 10s);
+        // Until bytes have arrived: the validator is kept with the first of them.
+        loop.runUntil([&] { return !outcome.fractions.empty() && fs::exists(engine.validatorPath()); }, 10s);
         engine.pauseLoad();
         size_t reports = outcome.fractions.size();
         loop.runUntil([] { return false; }, 500ms);
@@ -231,8 +284,10 @@ TEST_F(LessonDownloadTest, PauseDeleteAndBadIds) {
         EXPECT_FALSE(outcome.ended());
         EXPECT_GT(engine.fileTotalSize(), 0);
         EXPECT_TRUE(fs::exists(partial()));
-        EXPECT_TRUE(engine.deleteLoad());   // the partial file
+        EXPECT_TRUE(fs::exists(engine.validatorPath()));
+        EXPECT_TRUE(engine.deleteLoad());   // the partial file, with its validator
         EXPECT_FALSE(fs::exists(partial()));
+        EXPECT_FALSE(fs::exists(engine.validatorPath()));
         EXPECT_FALSE(engine.deleteLoad());  // nothing left to remove
     }
 
@@ -291,10 +346,12 @@ TEST_F(LessonDownloadTest, RemoveFilesTakesBothFilesAndSaysWhetherAnythingWasThe
         std::error_code ec;
         return !outcome.fractions.empty() && fs::exists(partial(), ec) && fs::file_size(partial(), ec) > 0;
     }, 10s);
+    EXPECT_TRUE(fs::exists(engine.validatorPath()));
     EXPECT_EQ(engine.removeFiles(), Removal::Removed);
     EXPECT_FALSE(engine.isRunning());
     loop.runUntil([] { return false; }, 300ms);
     EXPECT_FALSE(fs::exists(partial()));
+    EXPECT_FALSE(fs::exists(engine.validatorPath()));
 }
 
 TEST_F(LessonDownloadTest, IdsThatAreNotPlainNeverBecomePaths) {

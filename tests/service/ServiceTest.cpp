@@ -545,6 +545,76 @@ TEST_F(ServiceTest, VideoFaults) {
     EXPECT_EQ(video.Get(file, range)->body, expected);
 }
 
+// A lesson file carries its validators; If-Range keeps a range only for the file it names, and a
+// changed lesson is another file of the same size with other validators.
+TEST_F(ServiceTest, LessonFilesChangeAndHonourIfRange) {
+    auto video = client(hosts().video);
+    const std::string file = "/file/DLTESTUSER000001/DLTESTVIDEO00001.mp4";
+    auto get = [&](const std::string& ifRange) {
+        httplib::Headers headers = {{"Range", "bytes=1000000-1000099"}};
+        if (!ifRange.empty()) headers.emplace("If-Range", ifRange);
+        return video.Get(file, headers);
+    };
+    auto sum = [&] { return json::parse(video.Get("/control/sha256?path=" + file)->body); };
+    auto published = get("");
+    ASSERT_TRUE(published);
+    const std::string tag = published->get_header_value("ETag"), date = published->get_header_value("Last-Modified");
+    EXPECT_TRUE(tag.size() > 2 && tag.front() == '"' && tag.back() == '"') << tag;
+    EXPECT_EQ(date, "Mon, 01 Sep 2025 08:00:00 GMT");
+    const json before = sum();
+
+    struct Case {
+        const char* name;
+        std::string ifRange;
+        int status;
+    };
+    auto expectStatuses = [&](const std::vector<Case>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto res = get(c.ifRange);
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, c.status);
+        }
+    };
+    expectStatuses({{"its tag", tag, 206}, {"its date", date, 206}, {"its tag, weak", "W/" + tag, 200},
+                    {"another tag", "\"other\"", 200}, {"another date", "Sun, 31 Aug 2025 08:00:00 GMT", 200}});
+
+    ASSERT_EQ(control("/control/lesson", {{"path", file}, {"change", true}})["edition"], 1);
+    auto changed = get("");
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed->body, published->body);
+    EXPECT_NE(changed->get_header_value("ETag"), tag);
+    EXPECT_EQ(changed->get_header_value("Last-Modified"), "Tue, 02 Sep 2025 08:00:00 GMT");
+    EXPECT_EQ(sum()["size"], before["size"]);
+    EXPECT_NE(sum()["sha256"], before["sha256"]);
+    auto whole = video.Get(file);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(sha256(whole->body), sum()["sha256"]);
+    EXPECT_EQ(whole->body.substr(4, 4), "ftyp");
+    expectStatuses({{"the old tag", tag, 200}, {"the old date", date, 200},
+                    {"the new tag", changed->get_header_value("ETag"), 206}});
+    // A server that ignores If-Range answers the range anyway.
+    fault({{"host", "video"}, {"ignoreIfRange", true}, {"once", true}});
+    expectStatuses({{"the old tag, If-Range ignored", tag, 206}});
+
+    // The validators sent can be chosen; a weak tag never keeps a range.
+    control("/control/lesson", {{"path", file}, {"etag", "weak"}, {"lastModified", false}});
+    auto weak = get("");
+    ASSERT_TRUE(weak);
+    EXPECT_EQ(weak->get_header_value("ETag"), "W/" + changed->get_header_value("ETag"));
+    EXPECT_FALSE(weak->has_header("Last-Modified"));
+    expectStatuses({{"the weak tag", weak->get_header_value("ETag"), 200},
+                    {"the date not sent", changed->get_header_value("Last-Modified"), 200}});
+    control("/control/lesson", {{"path", file}, {"etag", "none"}});
+    EXPECT_FALSE(get("")->has_header("ETag"));
+
+    EXPECT_EQ(control("/control/lesson", {{"path", file}, {"etag", "strongest"}})["ok"], false);
+    EXPECT_EQ(control("/control/lesson", {{"path", "/file/NOSUCHUSER000000/NOSUCHVIDEO00000.mp4"}, {"change", true}})["ok"], false);
+    control("/control/reset", json::object());
+    EXPECT_EQ(sum(), before);
+    EXPECT_EQ(get("")->get_header_value("ETag"), tag);
+}
+
 TEST_F(ServiceTest, VersionFileAndDiscountAreChangeable) {
     auto update = client(hosts().update);
     auto read = [&] { return json::parse(update.Get("/download/IOS/VD_API_ver_1_4.txt")->body)["VerResponse"]["Results"][0]; };

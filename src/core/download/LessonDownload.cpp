@@ -2,6 +2,7 @@
 
 #include "courses/PlainId.h"
 #include "courses/VideoIds.h"
+#include "platform/FileUtil.h"
 #include "platform/MainQueue.h"
 
 #include <atomic>
@@ -57,31 +58,49 @@ const std::string* header(const HttpResponseHead& head, std::string_view name) {
     return nullptr;
 }
 
+// What names this version of the file in an If-Range: its entity tag when that is strong, else its
+// modification date; empty when the answer has neither. A weak tag never does: it may stay the
+// same while the bytes change, so it cannot vouch for a range of them.
+std::string rangeValidator(const HttpResponseHead& head) {
+    if (auto tag = header(head, "ETag"); tag && tag->size() >= 2 && tag->front() == '"' && tag->back() == '"')
+        return *tag;
+    if (auto date = header(head, "Last-Modified")) return *date;
+    return {};
+}
+
 }  // namespace
 
 // The transfer of one start, on the I/O thread. It decides from the answer's head whether the
 // body continues the partial file, and writes it there; it never moves the file itself. The
 // partial file is changed only once the body has shown itself to be what was asked for, so an
-// error page never replaces what was downloaded before.
+// error page never replaces what was downloaded before. With the first bytes it writes, it keeps
+// the answer's validator beside the partial file (see keepValidator).
 class LessonDownload::Transfer : public HttpStreamHandler, public std::enable_shared_from_this<Transfer> {
 public:
-    Transfer(LessonDownload* engine, std::weak_ptr<bool> alive, unsigned generation,
-             std::filesystem::path partial, uint64_t offset, int restartsLeft)
-        : download_(engine), alive_(std::move(alive)), generation_(generation), partial_(std::move(partial)),
-          offset_(offset), restartsLeft_(restartsLeft), queue_(MainQueue::main()) {}
+    Transfer(LessonDownload* engine, std::weak_ptr<bool> alive, unsigned generation, std::string kept,
+             uint64_t offset, int restartsLeft)
+        : download_(engine), alive_(std::move(alive)), generation_(generation), partial_(engine->partialPath()),
+          validatorFile_(engine->validatorPath()), kept_(std::move(kept)), offset_(offset),
+          restartsLeft_(restartsLeft), queue_(MainQueue::main()) {}
     ~Transfer() override {
         if (fd_ >= 0) ::close(fd_);
     }
 
     void onResponse(const HttpResponseHead& head) override {
+        answered_ = rangeValidator(head);
         if ((head.status == 200 || head.status == 206) && head.mimeType.starts_with("text/")) {
             error_ = "the server sent " + head.mimeType + " instead of the lesson's video";
+        } else if (head.status == 206 && namesAnotherVersion(head)) {
+            // A server that ignores If-Range answers the range of the file it has now, which is
+            // not the one the partial file began: start again.
+            restartFromZero_ = true;
         } else if (head.status == 206) {
             acceptRange(head);
         } else if (head.status == 200) {
             if (offset_ > 0) {
-                // The server ignores ranges: what it sends starts at byte 0, so appending it would
-                // corrupt the file. Start again from zero.
+                // The server ignores ranges, or the file changed since the partial file was begun
+                // (If-Range): what it sends starts at byte 0, so appending it would corrupt the
+                // file. Start again from zero.
                 restartFromZero_ = true;
             } else {
                 total_ = head.contentLength.value_or(0);
@@ -129,7 +148,7 @@ public:
                 }
                 chunk = opening_;
             }
-            if (!openPartial()) return false;
+            if (!openPartial() || !keepValidator()) return false;
         }
         if (!writeAll(chunk)) return false;
         opening_.clear();
@@ -166,6 +185,35 @@ private:
     static constexpr std::chrono::milliseconds kReportEvery{10};
 
     bool accepting() const { return accepted_ && error_.empty(); }
+
+    // Whether a range answer carries a validator of the same kind as the kept one, and another
+    // value.
+    bool namesAnotherVersion(const HttpResponseHead& head) const {
+        if (kept_.empty()) return false;
+        auto current = header(head, kept_.starts_with('"') ? "ETag" : "Last-Modified");
+        return current && *current != kept_;
+    }
+
+    // Called once the partial file is open and holds just the bytes before the offset. A resume
+    // goes on with the version the kept validator names, which stays; a partial file kept without
+    // one (or a start from zero) takes this answer's. From zero the emptied file reaches the disk
+    // first, so no power loss can leave the new validator beside bytes of the old version.
+    bool keepValidator() {
+        if ((offset_ > 0 && !kept_.empty()) || answered_ == kept_) return true;
+        if ((offset_ == 0 && ::fsync(fd_) != 0) || !storeValidator()) {
+            error_ = "cannot keep the lesson's validator beside the partial file";
+            return false;
+        }
+        return true;
+    }
+
+    // Writes this answer's validator, or removes the kept one when the answer has none.
+    bool storeValidator() {
+        if (!answered_.empty()) return writeFileAtomically(validatorFile_, answered_ + "\n");
+        std::error_code ec;
+        std::filesystem::remove(validatorFile_, ec);
+        return !ec;
+    }
 
     void acceptRange(const HttpResponseHead& head) {
         auto value = header(head, "Content-Range");
@@ -240,6 +288,9 @@ private:
     std::weak_ptr<bool> alive_;
     unsigned generation_;
     std::filesystem::path partial_;
+    std::filesystem::path validatorFile_;
+    std::string kept_;         // the validator kept with the partial file when this transfer began
+    std::string answered_;     // the validator of this answer
     uint64_t offset_;
     int restartsLeft_;
     MainQueue& queue_;
@@ -277,6 +328,20 @@ std::string LessonDownload::downloadAddress(const std::string& uid, const std::s
 std::filesystem::path LessonDownload::lessonFileIn(const std::filesystem::path& folder) const {
     if (!isPlainId(vid_)) return {};
     return folder / (vid_ + ".mp4");
+}
+
+std::filesystem::path LessonDownload::validatorPath() const {
+    auto path = partialPath();
+    if (!path.empty()) path += ".validator";
+    return path;
+}
+
+std::string LessonDownload::keptValidator() const {
+    std::string text = readRegularFile(validatorPath(), 1024).value_or("");
+    if (text.ends_with('\n')) text.pop_back();
+    // Only what an If-Range may carry, and nothing that would break the header.
+    if (text.starts_with("W/") || text.find_first_of("\r\n") != std::string::npos) return {};
+    return text;
 }
 
 void LessonDownload::startLoad() {
@@ -327,7 +392,10 @@ void LessonDownload::begin(uint64_t offset, int restartsLeft) {
     request.url = url_;
     request.resumeFrom = offset;
     request.headers = {{"Connection", "close"}};
-    auto transfer = std::make_shared<Transfer>(this, alive_, generation_, partialPath(), offset, restartsLeft);
+    // The rest only of the version the partial file holds; any other comes whole (200).
+    std::string kept = keptValidator();
+    if (offset > 0 && !kept.empty()) request.headers.emplace_back("If-Range", kept);
+    auto transfer = std::make_shared<Transfer>(this, alive_, generation_, std::move(kept), offset, restartsLeft);
     call_ = httpStream(std::move(request), transfer);
 }
 
@@ -346,7 +414,9 @@ bool LessonDownload::deleteLoad() {
     if (finished.empty()) return false;  // no file is named after a hostile id
     std::error_code ec;
     if (std::filesystem::exists(finished, ec)) return std::filesystem::remove(finished, ec);
-    return std::filesystem::remove(partialPath(), ec);
+    const bool removed = std::filesystem::remove(partialPath(), ec);
+    if (removed) std::filesystem::remove(validatorPath(), ec);
+    return removed;
 }
 
 LessonDownload::FileRemoval LessonDownload::removeFiles() {
@@ -360,6 +430,9 @@ LessonDownload::FileRemoval LessonDownload::removeFiles() {
         if (std::filesystem::remove(file, ec)) removed |= heldBytes;
         else if (ec) return FileRemoval::Failed;  // removing a missing file is no error
     }
+    // The partial file is gone, so its validator goes too; it holds nothing of the lesson.
+    std::error_code ec;
+    std::filesystem::remove(validatorPath(), ec);
     return removed ? FileRemoval::Removed : FileRemoval::NothingThere;
 }
 
@@ -390,6 +463,7 @@ void LessonDownload::onEnd(unsigned generation, std::string error, bool complete
                 ::fsync(dir);
                 ::close(dir);
             }
+            std::filesystem::remove(validatorPath(), ec);  // no partial file left for it to name
             done_ = true;
             unlockPartial();
             url_.clear();  // a finished engine never starts again

@@ -3,6 +3,13 @@
 //   F/temp/<vid>.mp4   the partial file, appended to across pauses, failures and restarts, and
 //                      locked (flock) while this engine runs, so that a second download of the
 //                      same lesson, from this process or another, fails instead of writing it too
+//   F/temp/<vid>.mp4.validator
+//                      what names the version of the file that the partial file holds: the
+//                      server's strong ETag, else its Last-Modified, exactly as an If-Range
+//                      carries it, on one line. A resume asks for the rest only of that version,
+//                      so a lesson changed on the server in between is fetched again from its
+//                      start instead of being finished from two versions. Written atomically,
+//                      and removed with the partial file
 //   F/<vid>.mp4        the finished file, which appears (by a rename) only once the partial
 //                      file holds exactly the whole file, and that file is an MP4 video
 // Callbacks reach the observer on the main queue; after pauseLoad() none follows.
@@ -59,6 +66,8 @@ public:
     // F/V.mp4 and F/temp/V.mp4; empty when the video id is not plain.
     std::filesystem::path finishedPath() const { return lessonFileIn(folder_); }
     std::filesystem::path partialPath() const { return lessonFileIn(partialFolder()); }
+    // F/temp/V.mp4.validator; empty when the video id is not plain.
+    std::filesystem::path validatorPath() const;
     const std::filesystem::path& downloadPath() const { return downloadPath_; }
     const std::string& url() const { return url_; }
     bool isRunning() const { return running_; }
@@ -84,6 +93,8 @@ private:
     // Opens and locks the partial file; its size, or nothing (with the reason) when it is locked
     // by another download or cannot be opened.
     std::optional<uint64_t> lockPartial(std::string* error);
+    // The validator kept with the partial file; empty when there is none that an If-Range may carry.
+    std::string keptValidator() const;
     void unlockPartial();
 
     std::string uid_;
