@@ -53,8 +53,9 @@ protected:
             shown.push_back(text);
             if (onStep) onStep(progress);
         };
-        hooks.completeOverlay = [this] {
+        hooks.completeOverlay = [this](const std::string& totals) {
             shown.push_back("complete");
+            completeText = totals;
             if (onComplete) onComplete();
         };
         hooks.hideOverlayLater = [this] { shown.push_back("hide later"); };
@@ -107,6 +108,7 @@ protected:
     int emptyLists = 0;
     std::function<void(float progress)> onStep;  // after each overlay update is recorded
     std::function<void()> onComplete;
+    std::string completeText;  // what the completed overlay says
 };
 
 TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePercent) {
@@ -121,6 +123,8 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
     EXPECT_EQ(shown.front(), "dim");
     EXPECT_EQ(shown[shown.size() - 3], "正在离线: 99%");
     EXPECT_EQ(shown[shown.size() - 2], "complete");
+    EXPECT_EQ(download->totals(), (OfflineDownload::Totals{93, 0}));
+    EXPECT_EQ(completeText, "离线完成：已保存 93 篇");
 
     // The recommended entries are asked for under their own column; the rest under the stage's.
     std::map<std::string, int> expected = {{"2000", 3}, {"1828", 20}, {"1827", 20}, {"1826", 20}, {"189", 20}};
@@ -138,6 +142,25 @@ TEST_F(OfflineDownloadTest, AFullRunAsksEveryArticleOnceAndEndsAtNinetyNinePerce
     ASSERT_TRUE(download->start());
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(download->requestsSent(), (std::array<int, 6>{3, 20, 20, 20, 20, 10}));
+}
+
+// An article whose answer is a server error or does not open is not stored: the run counts it as
+// failed and says so when it is complete, and the bar still fills (its answer did come).
+TEST_F(OfflineDownloadTest, TheRunCountsStoredAndFailedArticles) {
+    for (const nlohmann::json& fault :
+         {nlohmann::json{{"status500", true}}, nlohmann::json{{"garbage", true}}, nlohmann::json{{"status500", true}}}) {
+        nlohmann::json f = fault;
+        f["host"] = "content";
+        f["path"] = "/API/qlmobile/consult_article.php";
+        f["once"] = true;
+        ASSERT_EQ(qltest::controlPost(mainHost(), "/control/faults", f).response.status, 200);
+    }
+    make();
+    ASSERT_TRUE(download->start());
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(download->totals(), (OfflineDownload::Totals{90, 3}));
+    EXPECT_EQ(completeText, "离线完成：已保存 90 篇，3 篇失败");
+    EXPECT_EQ(shown[shown.size() - 3], "正在离线: 99%");
 }
 
 TEST_F(OfflineDownloadTest, TheProgressCountsAnswersNotRequests) {

@@ -2,6 +2,7 @@
 
 #include "api/ApiRequest.h"
 #include "api/Endpoints.h"
+#include "api/StoredAnswer.h"
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
@@ -80,6 +81,17 @@ std::array<int, OfflineDownload::kWalkingStages> OfflineDownload::requestsSent()
     return sent_;
 }
 
+OfflineDownload::Totals OfflineDownload::totals() const {
+    std::lock_guard lock(mutex_);
+    return totals_;
+}
+
+std::string OfflineDownload::completeText(const Totals& totals) {
+    std::string text = "离线完成：已保存 " + std::to_string(totals.stored) + " 篇";
+    if (totals.failed > 0) text += "，" + std::to_string(totals.failed) + " 篇失败";
+    return text;
+}
+
 std::string OfflineDownload::runningText(float progress) {
     char text[64];
     std::snprintf(text, sizeof text, "正在离线: %.0f%%", static_cast<double>(progress) * 100);
@@ -102,6 +114,7 @@ bool OfflineDownload::start() {
         std::lock_guard lock(mutex_);
         settled_ = {};
         sent_ = {};
+        totals_ = {};
         progress_ = 0;
         counter_ = kFirstTurn;
     }
@@ -159,8 +172,10 @@ void OfflineDownload::walk(Stage stage) {
             Host::Content, "consult_article.php", Endpoints::consultArticleParams(textOf(entry.classId), typeId)));
         const int call = ++callsMade_;
         calls_[call] = httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_), run, call,
-                                                     share](const HttpResult&) {
-            if (alive.lock()) articleEnded(run, call, share);
+                                                     share](const HttpResult& result) {
+            const bool stored = !result.error && result.response.status == 200 &&
+                                StoredAnswer::openBody(result.response.body).has_value();
+            if (alive.lock()) articleEnded(run, call, share, stored);
         });
         NetworkActivity::on();
         ++sent_[stage];
@@ -175,18 +190,19 @@ void OfflineDownload::finish() {
     if (stop_) return;
     // Over for the user: a new run may start as soon as the frame is undimmed.
     running_ = false;
-    post([this] {
-        if (hooks_.completeOverlay) hooks_.completeOverlay();
+    post([this, text = completeText(totals_)] {
+        if (hooks_.completeOverlay) hooks_.completeOverlay(text);
         if (hooks_.undim) hooks_.undim();
         NetworkActivity::off();
     });
 }
 
-void OfflineDownload::articleEnded(int run, int call, double share) {
+void OfflineDownload::articleEnded(int run, int call, double share, bool stored) {
     if (run != run_) return;
     {
         std::lock_guard lock(mutex_);
         calls_.erase(call);
+        ++(stored ? totals_.stored : totals_.failed);
     }
     NetworkActivity::off();
     advance(share);

@@ -45,10 +45,11 @@ public:
     struct Hooks {
         std::function<void()> dim, undim;
         // The overlay: shown, given a progress (0 to 1) and a message, told that the run is
-        // complete ("离线完成 100%", hiding itself a second later), or told to hide a second later.
+        // complete with the totals to show (see completeText; it hides itself a second later), or
+        // told to hide a second later.
         std::function<void()> showOverlay;
         std::function<void(float progress, const std::string& message)> setOverlay;
-        std::function<void()> completeOverlay;
+        std::function<void(const std::string& message)> completeOverlay;
         std::function<void()> hideOverlayLater;
         // A category list came back empty or failed (the news home shows its empty-list label).
         std::function<void()> categoryListEmpty;
@@ -78,6 +79,17 @@ public:
     // Article requests sent by each walking stage in the current or last run.
     std::array<int, kWalkingStages> requestsSent() const;
 
+    // The articles of the current or last run whose answers are stored for reading offline, and
+    // those that failed (no answer, or one that does not open).
+    struct Totals {
+        int stored = 0;
+        int failed = 0;
+        bool operator==(const Totals&) const = default;
+    };
+    Totals totals() const;
+    // "离线完成：已保存 86 篇，3 篇失败" (without the failures when there were none).
+    static std::string completeText(const Totals& totals);
+
     // Shares of the progress, by stage; they add up to 0.99.
     static constexpr std::array<double, kWalkingStages> kShares = {0.15, 0.1, 0.2, 0.2, 0.15, 0.19};
     // The column type id of a category stage's requests (and of the headlines, "2000").
@@ -90,7 +102,7 @@ private:
     void finish();
     void categoryAnswered(Stage stage, const std::optional<RecordList>& items);
     // An article answer (or failure) of the run `run` came in, worth `share` of the progress.
-    void articleEnded(int run, int call, double share);
+    void articleEnded(int run, int call, double share, bool stored);
     // Adds to the progress and shows it (on the main queue).
     void advance(double share);
     // Ends the run's work: nothing more is sent, the calls out are cancelled, the threads joined.
@@ -114,6 +126,7 @@ private:
     std::array<std::optional<std::vector<NewsItem>>, kWalkingStages> categories_;
     std::array<bool, kWalkingStages> settled_{};
     std::array<int, kWalkingStages> sent_{};
+    Totals totals_;
     std::map<int, HttpCallPtr> calls_;  // article requests sent and not yet ended, by number
     int callsMade_ = 0;
 

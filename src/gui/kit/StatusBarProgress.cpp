@@ -135,9 +135,9 @@ void StatusBarProgress::setMessage(const QString& text) {
     if (view_) view_->set(text_, progress_);
 }
 
-void StatusBarProgress::finish() {
+void StatusBarProgress::finish(const QString& text) {
     progress_ = 1.0;
-    text_ = finishedText();
+    text_ = text;
     if (view_) view_->set(text_, progress_);
     hideLater();
 }

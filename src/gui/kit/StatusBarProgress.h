@@ -40,9 +40,9 @@ public:
     void setMessage(const QString& text);
     QString text() const { return text_; }
 
-    // The job is done: "离线完成 100%" with the line full, and the bar hides itself after
-    // kHideDelayMs.
-    void finish();
+    // The job is done: `text` (by default "离线完成 100%") with the line full, and the bar
+    // hides itself after kHideDelayMs.
+    void finish(const QString& text = finishedText());
     // Hides the bar after kHideDelayMs (what the close button does after signalling).
     void hideLater();
     // A hide is due (after a finish, a close or hideLater()).

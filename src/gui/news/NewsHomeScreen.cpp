@@ -95,9 +95,9 @@ void NewsHomeScreen::buildOnce() {
         progress_->setProgress(fraction);
         progress_->setMessage(QString::fromStdString(text));
     };
-    hooks.completeOverlay = [this] {
+    hooks.completeOverlay = [this](const std::string& totals) {
         progress_->show(window());
-        progress_->finish();
+        progress_->finish(QString::fromStdString(totals));
     };
     hooks.hideOverlayLater = [this] { progress_->hideLater(); };
     hooks.categoryListEmpty = [this] { addEmptyLabel("获取头条失败"); };
