@@ -19,6 +19,8 @@ commands:
   download [OPTIONS]       download a lesson file, resumably
   videoid [--open] URL     print the user id and video id in a lesson address
   payment sign|verify      sign a payment order, or check a payment result URL
+  news offline [--config FILE]
+                           fetch the news ahead for reading offline, as the news home does
   feedback [--user ID] TEXT
                            send TEXT as the app's feedback mail and print the relay's reply
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     if (command == "videoid") return qltool::videoid(args);
     if (command == "payment") return qltool::payment(args);
     if (command == "feedback") return qltool::feedback(args);
+    if (command == "news") return qltool::news(args);
     std::cerr << "qinglan-tool: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

@@ -1,5 +1,6 @@
 // qinglan-tool as a user runs it.
 
+#include "ServiceControl.h"
 #include "TestSupport.h"
 #include "protocol/Envelope.h"
 
@@ -30,14 +31,15 @@ TEST(Tool, SealAndOpen) {
 TEST(Tool, BadArgumentsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"frobnicate"}, {"seal"}, {"seal", "--nope", "x"}, {"call", "consult.php"},
-             {"call", "--host", "video", "consult.php", "typeid=1"}, {"time", "since"}, {"time", "pub", "x1"}}) {
+             {"call", "--host", "video", "consult.php", "typeid=1"}, {"time", "since"}, {"time", "pub", "x1"},
+             {"news"}, {"news", "online"}, {"news", "offline", "--nope"}}) {
         std::vector<std::string> argv = {QINGLAN_TOOL_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         auto r = runProgram(argv);
         EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
         EXPECT_FALSE(r.err.empty());
     }
-    for (const char* command : {"seal", "open", "call", "time"})
+    for (const char* command : {"seal", "open", "call", "time", "news"})
         EXPECT_EQ(runProgram({QINGLAN_TOOL_BIN, command, "--help"}).status, 0) << command;
 }
 
@@ -70,4 +72,39 @@ TEST(Tool, CallPrintsEachCallbackAsAJsonLine) {
     auto down = runProgram({QINGLAN_TOOL_BIN, "call", "--config", configFile.string(), "headline.php", "typeid=2000"});
     EXPECT_EQ(down.status, 1);
     EXPECT_NE(down.out.find("getDidFailWithError"), std::string::npos);
+}
+
+// The offline download without the app: progress as the status bar shows it, then the totals; a
+// run in which an article failed says so and exits with 1.
+TEST(Tool, NewsOfflineFetchesAheadAndCountsWhatItStored) {
+    qltest::ServiceProcess service;
+    ASSERT_TRUE(service.ok());
+    const std::string main = service.config().hosts.main;
+    qltest::controlPost(main, "/control/news", {{"pageSize", 20}});
+    qltest::TempDir data;
+    auto config = service.config().toJson();
+    config["dataDir"] = data.path().string();
+    auto configFile = data.path() / "client.json";
+    std::ofstream(configFile) << config.dump();
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> all;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        return all;
+    };
+
+    auto whole = runProgram({QINGLAN_TOOL_BIN, "news", "offline", "--config", configFile.string()});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    auto shown = lines(whole.out);
+    ASSERT_GE(shown.size(), 3u) << whole.out;
+    EXPECT_EQ(shown.front(), "正在离线: 0%");
+    EXPECT_EQ(shown[shown.size() - 2], "正在离线: 99%");
+    // Three headlines, twenty articles in each of the four columns, twenty recommended.
+    EXPECT_EQ(shown.back(), "离线完成：已保存 103 篇");
+
+    qltest::controlPost(main, "/control/faults", {{"host", "content"}, {"path", "/API/qlmobile/consult_article.php"},
+                                                   {"status500", true}, {"once", true}});
+    auto failed = runProgram({QINGLAN_TOOL_BIN, "news", "offline", "--config", configFile.string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(lines(failed.out).back(), "离线完成：已保存 102 篇，1 篇失败");
 }
