@@ -215,12 +215,14 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         json(res, {{"ok", true}, {"path", *path}, {"edition", serving.edition}});
     });
     if (host == HostKind::Main) {
-        server.Post("/analytics/event", [&ctx](const httplib::Request& req, httplib::Response& res) {
-            auto body = readJson(req, res);
-            if (!body) return;
-            ctx.record("analytics", *body);
-            json(res, {{"ok", true}});
-        });
+        // Under the fault switches like the API, so that tests can refuse events.
+        server.Post("/analytics/event",
+                    withFaults(ctx, host, [&ctx](const httplib::Request& req, httplib::Response& res, const auto&) {
+                        auto body = readJson(req, res);
+                        if (!body) return;
+                        ctx.record("analytics", *body);
+                        json(res, {{"ok", true}});
+                    }));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "database/LocalDatabase.h"
 #include "download/LessonDownloads.h"
 #include "orders/Checkout.h"
+#include "outbox/Outbox.h"
 #include "platform/NetworkActivity.h"
 #include "platform/FileUtil.h"
 #include "platform/Preferences.h"
@@ -170,6 +171,7 @@ void disconnectClient() {
     ql::LessonPlayRecords::shared().removeAll();
     ql::CourseStudyRecords::shared().removeAll();
     ql::Checkout::shared().reset();
+    ql::Outbox::shared().reset();
     ql::NetworkActivity::reset();
     ql::MainQueue::setMain(nullptr);
     ql::LocalDatabase::closeSharedDatabase();

@@ -51,8 +51,9 @@ private:
 
 // Points the client core at a running service: its configuration, `queue` as the main queue, and
 // the sandbox folders under its data folder. disconnectClient() undoes it and puts back every
-// process-wide object: no downloads, no play records, no payment state, the activity indicator off, no main queue,
-// the database and the preferences store closed, no configuration.
+// process-wide object: no downloads, no play records, no payment state, nothing being sent from
+// the outbox, the activity indicator off, no main queue, the database and the preferences store
+// closed, no configuration.
 void connectClient(const ServiceProcess& service, ql::MainQueue& queue);
 void disconnectClient();
 

@@ -1,10 +1,9 @@
 #include "courses/LessonPlayback.h"
 
-#include "api/ApiRequest.h"
 #include "api/Endpoints.h"
 #include "courses/VideoIds.h"
 #include "database/LessonPlayRecords.h"
-#include "platform/NetworkActivity.h"
+#include "outbox/Outbox.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
@@ -109,12 +108,11 @@ void LessonPlayback::store(int reason, double position) {
 void LessonPlayback::sendStudyReport() {
     auto& prefs = Preferences::standard();
     prefs.setObject("returncode", "0");
-    // The answer changes nothing and a failure is not retried: the request runs on its own.
-    auto request = ApiRequest::create();
-    NetworkActivity::on();
-    request->getUrl(Endpoints::apiUrl(Host::Main, "student.php",
-                                      Endpoints::studentParams(LoginState::storedPassword(), courseLesson_.lessionsid,
-                                                               textOf(courseLesson_.lessionstitle))));
+    // The answer changes nothing; the outbox keeps the report until the service has it.
+    Outbox::shared().add({"student", Endpoints::apiUrl(Host::Main, "student.php",
+                                                       Endpoints::studentParams(LoginState::storedPassword(),
+                                                                                courseLesson_.lessionsid,
+                                                                                textOf(courseLesson_.lessionstitle)))});
 }
 
 }  // namespace ql

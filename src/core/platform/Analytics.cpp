@@ -1,7 +1,7 @@
 #include "platform/Analytics.h"
 
 #include "api/Endpoints.h"
-#include "platform/HttpTransport.h"
+#include "outbox/Outbox.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,15 +26,7 @@ void send(const char* event, nlohmann::json fields) {
     body.update(fields);
     body["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
-    HttpRequestSpec request;
-    request.url = Endpoints::analyticsUrl();
-    request.method = "POST";
-    request.body = body.dump();
-    request.headers = {{"Content-Type", "application/json"}};
-    request.useResponseCache = false;
-    request.timeout = std::chrono::seconds(5);
-    // Fire and forget: the call keeps itself alive until it ends, and the answer is ignored.
-    httpLoad(std::move(request), [](HttpResult) {});
+    Outbox::shared().add({"analytics", Endpoints::analyticsUrl(), body.dump()});
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // Usage analytics: page-view start and end events, posted in the background to the analytics
-// address of the main host. Failures are dropped; nothing waits for an answer.
+// address of the main host through the outbox, which keeps them until the service has them.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "kit/PhoneWindow.h"
 #include "kit/Pictures.h"
 #include "orders/PaymentFlow.h"
+#include "outbox/Outbox.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
@@ -37,6 +38,8 @@ bool App::launch() {
     // Analytics, with the configured key and the channel the app was published through.
     const auto& extra = ql::AppConfig::current().extra;
     ql::Analytics::start(extra.value("analyticsKey", std::string("qinglan-client")), "Appstore");
+    // What an earlier run could not send goes first.
+    ql::Outbox::shared().flush();
     registerObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         "QLRegisterSuccessfulNotification", [this](const ql::Notification&) { registerSuccessful(); });
     // WiFi only is on again at every start.
