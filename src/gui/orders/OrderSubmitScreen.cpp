@@ -12,7 +12,6 @@
 #include "orders/WebPageScreen.h"
 #include "payment/PaymentOrder.h"
 #include "payment/PaymentSettings.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
@@ -73,15 +72,8 @@ OrderSubmitScreen::OrderSubmitScreen(const QString& paymentType, const std::stri
         if (order_ && number == order_->orderNumber) showPaymentState();
     });
     // Every opening makes a new order.
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "order_buy3.php", orderParams_));
+    request_.send(this, ql::Endpoints::apiUrl(ql::Host::Main, "order_buy3.php", orderParams_));
     waiting_ = new WaitingView(this);
-}
-
-OrderSubmitScreen::~OrderSubmitScreen() {
-    if (request_) request_->cancel();
 }
 
 QString OrderSubmitScreen::statusText() const { return status_->text(); }
@@ -90,7 +82,6 @@ QString OrderSubmitScreen::amountText() const { return amount_->text(); }
 
 void OrderSubmitScreen::getArrayOrdernum(const ql::RecordList& items) {
     delete waiting_;
-    ql::NetworkActivity::off();
     const auto orders = ql::recordsOf<ql::OrderSummary>(items);
     if (orders.empty()) return refused();
     // The order exists: the courses it holds leave the cart; whatever else is there stays.
@@ -111,7 +102,6 @@ void OrderSubmitScreen::showPaymentState() {
 
 void OrderSubmitScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
     delete waiting_;
-    ql::NetworkActivity::off();
     refused();
 }
 

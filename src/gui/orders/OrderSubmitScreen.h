@@ -5,8 +5,8 @@
 // paid, the pay button says so and pays no more.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ScreenRequest.h"
 #include "kit/WaitingView.h"
 #include "orders/Checkout.h"
 #include "platform/NotificationCenter.h"
@@ -31,7 +31,6 @@ public:
     // `courseNumbers` the courses it orders, which leave the cart once the order exists.
     OrderSubmitScreen(const QString& paymentType, const std::string& orderParams, std::vector<std::string> courseNumbers,
                       QWidget* parent = nullptr);
-    ~OrderSubmitScreen() override;
 
     const std::string& orderParams() const { return orderParams_; }
     // The order made, once the order service answered with one.
@@ -60,7 +59,7 @@ private:
     std::optional<ql::PaymentOrder> order_;
     std::shared_ptr<ql::Checkout::Handoff> handoff_;
     ql::ObserverToken checkoutListener_;
-    std::shared_ptr<ql::ApiRequest> request_;
+    ScreenRequest request_;
     QPointer<WaitingView> waiting_;
     QLabel* status_;
     QLabel* number_;
