@@ -191,6 +191,7 @@ TEST_F(ApiRequestTest, StoredAnswersServeWhileTheServiceIsDown) {
     EXPECT_EQ(fetch(never, url(Host::Main, "consult.php", "typeid=1827")), (Calls{"fail"}));
     ASSERT_TRUE(never.error);
     EXPECT_EQ(never.error->code, HttpError::Code::CannotConnectToHost);
+    EXPECT_FALSE(NetworkActivity::visible()) << "a failed request switches the indicator off as an answered one does";
 
     // The thread variant reports a network failure as empty answers.
     Recorder threadVariant;

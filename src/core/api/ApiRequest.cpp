@@ -42,6 +42,8 @@ void ApiRequest::cancel() {
 
 void ApiRequest::finished(HttpResult result) {
     connect_.reset();
+    // Before any callback, which may send the next request.
+    NetworkActivity::off();
     if (result.error) {
         reportFailure(*result.error);
         return;

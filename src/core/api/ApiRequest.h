@@ -4,9 +4,14 @@
 //
 //   auto request = ApiRequest::create();
 //   request->setDelegate(this);
+//   NetworkActivity::on();
 //   request->getUrl(url);            // returns at once; the request keeps itself alive
 //   ...
 //   request->cancel();               // no callback follows
+//
+// Whoever sends a request switches the network activity indicator on; the request switches it
+// off once as it ends, however it ends: answered, failed or cancelled (screens send theirs
+// through the kit's ScreenRequest, which does both).
 //
 // A delegate that is destroyed is never called; a screen still cancels its requests when it
 // goes away so that nothing is decoded for nobody.

@@ -4,12 +4,12 @@
 
 namespace ql {
 
-void PagedRequest::send(AnswerReceiver* receiver) {
+void PagedRequest::send(AnswerReceiver* receiver, Host host) {
     cancel();
     request_ = ApiRequest::create();
     request_->setDelegate(receiver);
     NetworkActivity::on();
-    request_->getUrl(Endpoints::apiUrl(host_, file_, params()));
+    request_->getUrl(Endpoints::apiUrl(host, file_, params()));
 }
 
 void PagedRequest::cancel() {

@@ -27,11 +27,15 @@ public:
     const std::string& file() const { return file_; }
     // The parameter string of the next request, and the page it asks for.
     std::string params() const { return params_(pager_.params()); }
+    // The address of the next request on the list's own host.
+    std::string url() const { return Endpoints::apiUrl(host_, file_, params()); }
     int page() const { return pager_.page(); }
     bool isLoading() const { return request_ && request_->isLoading(); }
 
-    // Asks for the next page (again, after a failure); `receiver` gets the answer.
-    void send(AnswerReceiver* receiver);
+    // Asks for the next page (again, after a failure) of the list's own host, or of `host`;
+    // `receiver` gets the answer.
+    void send(AnswerReceiver* receiver) { send(receiver, host_); }
+    void send(AnswerReceiver* receiver, Host host);
     void cancel();
     // Cancels what is on its way and goes back to the first page (another choice of list).
     void restart() {

@@ -1,6 +1,5 @@
 #include "api/ResponseDecoder.h"
 
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 
@@ -195,8 +194,6 @@ void ResponseDecoder::decode(std::string_view body, const std::string& identify,
     auto call = [&](auto&& fn) {
         if (AnswerReceiver* d = delegate.get()) fn(*d);
     };
-
-    NetworkActivity::off();
 
     bool bodyWasUtf8 = false;
     std::optional<std::string> text;

@@ -40,7 +40,6 @@ void OrderSubmission::getArrayOrdernum(const RecordList& items) {
 }
 
 void OrderSubmission::getDidFailWithError(const std::optional<HttpError>&) {
-    NetworkActivity::off();
     request_.reset();
     finish();
 }

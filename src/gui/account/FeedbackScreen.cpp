@@ -7,7 +7,6 @@
 #include "kit/TextArea.h"
 #include "mail/FeedbackMail.h"
 #include "mail/MailDelivery.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
 
@@ -33,17 +32,10 @@ FeedbackScreen::FeedbackScreen(QWidget* parent)
     connect(button, &QAbstractButton::clicked, this, &FeedbackScreen::submit);
 }
 
-FeedbackScreen::~FeedbackScreen() {
-    // Closed during a send: the mail goes on, but nothing comes back to this screen.
-    if (!delivery_) return;
-    delivery_->detach();
-    ql::NetworkActivity::off();
-}
-
-bool FeedbackScreen::sending() const { return delivery_ != nullptr; }
+bool FeedbackScreen::sending() const { return delivery_.isRunning(); }
 
 void FeedbackScreen::submit() {
-    if (delivery_) return;  // one message at a time
+    if (delivery_.isRunning()) return;  // one message at a time
     const std::string typed = input_->toPlainText().toStdString();
     if (ql::isBlankFeedback(typed)) {
         Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackBlankMessage), {QStringLiteral("确定")}, 0, 0, {});
@@ -51,14 +43,11 @@ void FeedbackScreen::submit() {
     }
     const std::string user = ql::LoginState::isLoggedIn() ? ql::Preferences::standard().stringForKey("userid") : std::string();
     const ql::MailSettings settings = ql::MailSettings::current();
-    ql::NetworkActivity::on();
-    delivery_ = ql::deliverMailInBackground(settings, ql::composeFeedback(settings, typed, user, std::time(nullptr)),
-                                            [this](const ql::MailResult& result) { delivered(result.ok); });
+    delivery_.deliver(settings, ql::composeFeedback(settings, typed, user, std::time(nullptr)),
+                      [this](const ql::MailResult& result) { delivered(result.ok); });
 }
 
 void FeedbackScreen::delivered(bool ok) {
-    delivery_.reset();
-    ql::NetworkActivity::off();
     if (!ok) {
         // The text stays for another try.
         Alert::show(window(), QString(), QString::fromUtf8(ql::kFeedbackFailedMessage), {QStringLiteral("确定")}, 0, 0, {});

@@ -4,14 +4,9 @@
 // send detaches it, so no answer lands on a closed screen.
 
 #include "kit/NavBarScreen.h"
-
-#include <memory>
+#include "kit/ScreenRequest.h"
 
 class QAbstractButton;
-
-namespace ql {
-class MailDelivery;
-}
 
 namespace qlgui {
 
@@ -21,7 +16,6 @@ class FeedbackScreen : public NavBarScreen {
     Q_OBJECT
 public:
     explicit FeedbackScreen(QWidget* parent = nullptr);
-    ~FeedbackScreen() override;
 
     void submit();
     bool sending() const;
@@ -37,7 +31,7 @@ private:
 
     TextArea* input_;
     QAbstractButton* submit_;
-    std::unique_ptr<ql::MailDelivery> delivery_;
+    ScreenRequest delivery_;
 };
 
 }  // namespace qlgui

@@ -8,7 +8,6 @@
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "kit/Style.h"
-#include "platform/NetworkActivity.h"
 #include "protocol/NetworkType.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -78,13 +77,6 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
     checkNetwork();
 }
 
-LoginScreen::~LoginScreen() {
-    if (call_) {
-        call_->cancel();
-        ql::NetworkActivity::off();
-    }
-}
-
 void LoginScreen::checkNetwork() {
     // The network type takes a short probe: ask off the UI thread, answer on it if the screen is
     // still there.
@@ -123,20 +115,17 @@ void LoginScreen::loginAction() {
         showAlert(window(), *alert);
         return;
     }
-    if (call_) return;  // one login at a time
-    ql::NetworkActivity::on();
-    call_ = ql::httpLoad(ql::Account::requestFor(ql::Account::prepareLogin(account, password)),
-                         [this, account, password](ql::HttpResult result) {
-                             call_.reset();
-                             ql::NetworkActivity::off();
-                             if (result.error) {
-                                 showAlert(window(), ql::Account::networkFailureAlert());
-                                 return;
-                             }
-                             auto outcome = ql::Account::applyLoginAnswer(result.response.body, account, password);
-                             if (outcome.alert) showAlert(window(), *outcome.alert);
-                             if (outcome.result == ql::Account::LoginResult::LoggedIn) close();
-                         });
+    if (login_.isRunning()) return;  // one login at a time
+    login_.load(ql::Account::requestFor(ql::Account::prepareLogin(account, password)),
+                [this, account, password](ql::HttpResult result) {
+                    if (result.error) {
+                        showAlert(window(), ql::Account::networkFailureAlert());
+                        return;
+                    }
+                    auto outcome = ql::Account::applyLoginAnswer(result.response.body, account, password);
+                    if (outcome.alert) showAlert(window(), *outcome.alert);
+                    if (outcome.result == ql::Account::LoginResult::LoggedIn) close();
+                });
 }
 
 void LoginScreen::openRegistration() {

@@ -2,7 +2,7 @@
 // The login screen, presented over whatever needs a logged-in user.
 
 #include "kit/Screen.h"
-#include "platform/HttpTransport.h"
+#include "kit/ScreenRequest.h"
 
 namespace qlgui {
 
@@ -12,14 +12,13 @@ class LoginScreen : public Screen {
     Q_OBJECT
 public:
     explicit LoginScreen(QWidget* parent = nullptr);
-    ~LoginScreen() override;
 
     void loginAction();
     void openRegistration();
 
     FormField* accountField() const { return account_; }
     FormField* passwordField() const { return password_; }
-    bool isLoading() const { return call_ != nullptr; }
+    bool isLoading() const { return login_.isRunning(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -32,7 +31,7 @@ private:
 
     FormField* account_;
     FormField* password_;
-    ql::HttpCallPtr call_;
+    ScreenRequest login_;
 };
 
 }  // namespace qlgui

@@ -7,7 +7,6 @@
 #include "kit/PictureButton.h"
 #include "kit/Pictures.h"
 #include "kit/Style.h"
-#include "platform/NetworkActivity.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPainter>
@@ -50,13 +49,6 @@ RegistrationScreen::RegistrationScreen(QWidget* parent) : Screen(parent) {
     email_->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 }
 
-RegistrationScreen::~RegistrationScreen() {
-    if (call_) {
-        call_->cancel();
-        ql::NetworkActivity::off();
-    }
-}
-
 void RegistrationScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawTiledPixmap(rect(), Pictures::pixmap("detail_bg.png"));
@@ -73,13 +65,10 @@ void RegistrationScreen::resetForm() {
 }
 
 void RegistrationScreen::submit() {
-    if (call_) return;
+    if (registration_.isRunning()) return;
     ql::RegistrationForm form{username_->text().toStdString(), password_->text().toStdString(),
                               email_->text().toStdString(), repassword_->text().toStdString()};
-    ql::NetworkActivity::on();
-    call_ = ql::httpLoad(ql::Account::requestFor(ql::Account::prepareRegistration(form)), [this](ql::HttpResult result) {
-        call_.reset();
-        ql::NetworkActivity::off();
+    registration_.load(ql::Account::requestFor(ql::Account::prepareRegistration(form)), [this](ql::HttpResult result) {
         QWidget* win = window();
         if (result.error) {
             auto alert = ql::Account::networkFailureAlert();

@@ -2,7 +2,7 @@
 // The registration screen, presented over the login screen.
 
 #include "kit/Screen.h"
-#include "platform/HttpTransport.h"
+#include "kit/ScreenRequest.h"
 
 namespace qlgui {
 
@@ -12,7 +12,6 @@ class RegistrationScreen : public Screen {
     Q_OBJECT
 public:
     explicit RegistrationScreen(QWidget* parent = nullptr);
-    ~RegistrationScreen() override;
 
     void submit();
     void resetForm();
@@ -34,7 +33,7 @@ private:
     FormField* email_;
     FormField* repassword_;
     QWidget* panel_;
-    ql::HttpCallPtr call_;
+    ScreenRequest registration_;
 };
 
 }  // namespace qlgui

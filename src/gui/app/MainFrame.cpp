@@ -55,11 +55,9 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // On the next turn of the loop, so the frame is on screen first.
     QTimer::singleShot(0, this, [this] { checkVersion(); });
     if (ql::LoginState::isLoggedIn()) {
-        accountRequest_ = ql::ApiRequest::create();
-        accountRequest_->setDelegate(this);
-        ql::NetworkActivity::on();
-        accountRequest_->getUrl(ql::Endpoints::apiUrl(
-            ql::Host::Main, "account.php", ql::Endpoints::accountParams(ql::Preferences::standard().stringForKey("userid"))));
+        accountRequest_.send(this, ql::Endpoints::apiUrl(ql::Host::Main, "account.php",
+                                                         ql::Endpoints::accountParams(
+                                                             ql::Preferences::standard().stringForKey("userid"))));
     }
     // The background picture (the screen's own) shows behind the sections.
     tabs_ = new TabFrame(this);
@@ -122,10 +120,6 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     mask_->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
                              .arg(mask.red()).arg(mask.green()).arg(mask.blue()).arg(mask.alpha()));
     mask_->hide();
-}
-
-MainFrame::~MainFrame() {
-    if (accountRequest_) accountRequest_->cancel();
 }
 
 void MainFrame::resizeEvent(QResizeEvent* event) {
@@ -262,17 +256,7 @@ void MainFrame::checkVersion() {
     });
 }
 
-void MainFrame::getArrayUserInfo(const ql::RecordList& items) {
-    ql::NetworkActivity::off();
-    ql::Account::keepAccountValues(items);
-    accountRequest_.reset();
-}
-
-void MainFrame::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    // The preferences keep the account values they had.
-    ql::NetworkActivity::off();
-    accountRequest_.reset();
-}
+void MainFrame::getArrayUserInfo(const ql::RecordList& items) { ql::Account::keepAccountValues(items); }
 
 void MainFrame::returnToMyCourses() {
     if (auto* stack = navigationStack()) {

@@ -6,9 +6,9 @@
 // account of a logged-in user.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "api/Records.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ScreenRequest.h"
 #include "platform/HttpTransport.h"
 #include "platform/NotificationCenter.h"
 
@@ -33,7 +33,6 @@ class MainFrame : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
-    ~MainFrame() override;
 
     // Tab button actions.
     void showNews();
@@ -80,9 +79,9 @@ public:
 
     void viewWillAppear() override;
 
-    // ql::AnswerReceiver: only the account answer matters here.
+    // ql::AnswerReceiver: only the account answer matters here (after a failure the preferences
+    // keep the account values they had).
     void getArrayUserInfo(const ql::RecordList& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
 private:
     void select(int section, const QString& title, QWidget* rightItem);
@@ -104,7 +103,7 @@ private:
     QWidget* mask_ = nullptr;
     MallPanels* panels_ = nullptr;
     std::vector<std::string> columns_, otherColumns_;
-    std::shared_ptr<ql::ApiRequest> accountRequest_;
+    ScreenRequest accountRequest_;
     ql::HttpCallPtr versionCall_;
     std::vector<ql::ObserverToken> observers_;
 };

@@ -10,7 +10,6 @@
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
 
@@ -32,10 +31,6 @@ MyCoursesScreen::MyCoursesScreen(QWidget* parent)
     waiting_ = new WaitingView(this);
 }
 
-MyCoursesScreen::~MyCoursesScreen() {
-    if (request_) request_->cancel();
-}
-
 void MyCoursesScreen::resizeEvent(QResizeEvent*) {
     list_->setGeometry(rect());
     list_->setBackground(Pictures::scaled("main_00.png", size()));
@@ -47,18 +42,13 @@ void MyCoursesScreen::viewWillAppear() {
 }
 
 void MyCoursesScreen::refresh() {
-    if (request_) request_->cancel();
     auto& prefs = ql::Preferences::standard();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(
-        ql::Host::Content, "class.php",
-        ql::Endpoints::classParams(prefs.stringForKey("True_userid"), ql::LoginState::storedPassword())));
+    request_.send(this, ql::Endpoints::apiUrl(ql::Host::Content, "class.php",
+                                              ql::Endpoints::classParams(prefs.stringForKey("True_userid"),
+                                                                         ql::LoginState::storedPassword())));
 }
 
 void MyCoursesScreen::getJson(const std::optional<nlohmann::json>&) {
-    ql::NetworkActivity::off();
     delete waiting_;
     list_->dismissReload();
 }
@@ -88,7 +78,6 @@ void MyCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
             refresh();
         });
     }
-    ql::NetworkActivity::off();
 }
 
 void MyCoursesScreen::attachPullToRefresh() {

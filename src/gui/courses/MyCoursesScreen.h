@@ -4,16 +4,14 @@
 // any other course its lessons.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/PullToRefresh.h"
+#include "kit/ScreenRequest.h"
 #include "kit/VectorListModel.h"
 #include "kit/WaitingView.h"
 
 #include <QPointer>
 #include <QTimer>
-
-#include <memory>
 
 namespace qlgui {
 
@@ -26,7 +24,6 @@ public:
     static constexpr int kRefreshDelayMs = 3000;
 
     explicit MyCoursesScreen(QWidget* parent = nullptr);
-    ~MyCoursesScreen() override;
 
     // Asks for the whole list again.
     void refresh();
@@ -37,7 +34,7 @@ public:
     ListView* listView() const { return list_; }
     PullToRefresh* pullToRefresh() const { return pull_; }
     WaitingView* waitingView() const { return waiting_; }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    bool isLoading() const { return request_.isRunning(); }
 
     void viewWillAppear() override;
 
@@ -52,7 +49,7 @@ private:
     void attachPullToRefresh();
     void fetchPictures();
 
-    std::shared_ptr<ql::ApiRequest> request_;
+    ScreenRequest request_;
     ListView* list_;
     VectorListModel<ql::MyCourse>* model_;
     QPointer<PullToRefresh> pull_;

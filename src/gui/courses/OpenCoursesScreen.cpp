@@ -3,18 +3,13 @@
 #include "courses/CourseKindBar.h"
 #include "courses/LessonPlayerScreen.h"
 #include "courses/OpenLessonRow.h"
-#include "kit/CentreLabel.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
-#include "kit/ReloadButton.h"
 #include "kit/Style.h"
-#include "kit/WaitingView.h"
 #include "platform/Analytics.h"
 #include "platform/NetworkActivity.h"
-
-#include <QLabel>
 
 namespace qlgui {
 
@@ -33,7 +28,12 @@ std::string kindParams(int tag) {
 OpenCoursesScreen::OpenCoursesScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("公开课"), std::nullopt, std::nullopt, parent),
       list_(new ListView(this)),
-      model_(new OpenLessonModel(this)) {
+      model_(new OpenLessonModel(this)),
+      pages_(ql::Host::Content, kEndpoint, [this](const std::string& pagePart) { return kindParams(kind_) + pagePart; }),
+      loader_(this, list_, pages_,
+              {.emptyText = QStringLiteral("该课程还没有课件"),
+               .failureNoticeOverRows = QStringLiteral("数据请求失败,请稍后重试"),
+               .reloadOverScreen = true}) {
     setObjectName("OpenCoursesScreen");
     setPageName(QStringLiteral("公开课程列表"));
     list_->setModel(model_);
@@ -41,14 +41,9 @@ OpenCoursesScreen::OpenCoursesScreen(QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openLessonAt(index.row()); });
-    list_->setLastRowHandler([this] { lastRowShown(); });
+    loader_.addPage = [this](const ql::RecordList& records) { model_->append(ql::recordsOf<ql::Lesson>(records)); };
     kindObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         CourseKindBar::kNotification, [this](const ql::Notification& n) { chooseKind(std::atoi(n.objectText.c_str())); });
-    pager_.reset(kindParams(0));
-}
-
-OpenCoursesScreen::~OpenCoursesScreen() {
-    if (request_) request_->cancel();
 }
 
 const std::vector<ql::Lesson>& OpenCoursesScreen::lessons() const { return model_->lessons(); }
@@ -62,81 +57,15 @@ void OpenCoursesScreen::showEvent(QShowEvent* event) {
     if (started_) return;
     // The first page is asked for the first time the tab is shown.
     started_ = true;
-    waiting_ = new WaitingView(this);
-    send();
+    loader_.start();
 }
 
 void OpenCoursesScreen::chooseKind(int tag) {
     // Whatever the kind left was still waiting for is dropped with it.
-    if (request_) request_->cancel();
     started_ = true;
-    if (!waiting_) waiting_ = new WaitingView(this);
+    kind_ = tag;
     model_->clear();
-    list_->setFooterLoading(false);
-    pager_.reset(kindParams(tag));
-    removeNotices();
-    send();
-}
-
-void OpenCoursesScreen::send() {
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Content, kEndpoint, pager_.params()));
-}
-
-void OpenCoursesScreen::getJson(const std::optional<nlohmann::json>& answer) {
-    pager_.advance(answer.value_or(nlohmann::json()));
-    removeNotices();
-}
-
-void OpenCoursesScreen::getArray(const std::optional<ql::RecordList>& items) {
-    const auto lessons = items ? ql::recordsOf<ql::Lesson>(*items) : std::vector<ql::Lesson>{};
-    hideWaiting();
-    list_->setFooterLoading(false);
-    if (!lessons.empty()) {
-        removeNotices();
-        model_->append(lessons);
-    } else if (model_->rowCount() == 0 && !empty_) {
-        empty_ = makeCentreLabel(this, QStringLiteral("该课程还没有课件"));
-    }
-    list_->checkLastRow();
-}
-
-void OpenCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
-    // An answer that could not be opened has already turned the indicator off.
-    if (error) ql::NetworkActivity::off();
-    removeNotices();
-    hideWaiting();
-    list_->setFooterLoading(false);
-    if (model_->rowCount() > 0) {
-        OverlayNotice::show(window(), QStringLiteral("数据请求失败,请稍后重试"), 1);
-        return;
-    }
-    // With nothing to show, a touch anywhere asks again for the same page.
-    reload_ = new ReloadButton(this, [this] {
-        waiting_ = new WaitingView(this);
-        send();
-    });
-}
-
-ReloadButton* OpenCoursesScreen::reloadButton() const { return reload_; }
-
-WaitingView* OpenCoursesScreen::waitingView() const { return waiting_; }
-
-void OpenCoursesScreen::removeNotices() {
-    delete empty_;
-    if (reload_) reload_->dismiss();
-}
-
-void OpenCoursesScreen::hideWaiting() { delete waiting_; }
-
-void OpenCoursesScreen::lastRowShown() {
-    if (isLoading()) return;
-    if (pager_.page() < 2) return list_->setFooterLoading(false);
-    list_->setFooterLoading(true);
-    send();
+    loader_.restart();
 }
 
 void OpenCoursesScreen::openLessonAt(int row) {

@@ -3,7 +3,8 @@
 #include "kit/CentreLabel.h"
 #include "kit/ListView.h"
 #include "kit/OverlayNotice.h"
-#include "platform/NetworkActivity.h"
+
+#include <utility>
 
 namespace qlgui {
 
@@ -13,8 +14,17 @@ PagedListLoader::PagedListLoader(QWidget* screen, ListView* list, ql::PagedReque
 }
 
 void PagedListLoader::start() {
-    waiting_ = new WaitingView(screen_);
-    pages_.send(this);
+    if (options_.waitingView && !waiting_) waiting_ = new WaitingView(screen_);
+    send();
+}
+
+void PagedListLoader::restart() {
+    pages_.restart();
+    storedFrom_.reset();
+    list_->setFooterLoading(false);
+    delete empty_;
+    dismissReload();
+    start();
 }
 
 void PagedListLoader::stop() {
@@ -22,46 +32,88 @@ void PagedListLoader::stop() {
     list_->setFooterLoading(false);
 }
 
+// A stored copy shows before the fresh page is asked for; the page counter follows the fresh
+// answers only.
+void PagedListLoader::send() {
+    if (stored_.records) {
+        if (auto rows = stored_.records(pages_.url())) {
+            storedFrom_ = rowCount();
+            if (!rows->empty()) {
+                delete empty_;
+                if (addPage) addPage(*rows);
+            }
+            return pages_.send(this, stored_.freshHost);
+        }
+    }
+    storedFrom_.reset();
+    pages_.send(this);
+}
+
 int PagedListLoader::rowCount() const { return list_->model() ? list_->model()->rowCount() : 0; }
 
 void PagedListLoader::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
-    ql::NetworkActivity::off();
     pages_.advance(answer);
 }
 
 void PagedListLoader::getArray(const std::optional<ql::RecordList>& items) {
     if (stopped_) return;
-    list_->setFooterLoading(false);
+    const std::optional<int> storedFrom = std::exchange(storedFrom_, std::nullopt);
     if (!items || items->empty()) {
-        if (rowCount() == 0 && !empty_) empty_ = makeCentreLabel(screen_, options_.emptyText);
+        list_->setFooterLoading(false);
+        if (rowCount() == 0 && !empty_ && !options_.emptyText.isEmpty())
+            empty_ = makeCentreLabel(screen_, options_.emptyText);
         return;
     }
+    if (storedFrom && stored_.keepRows) stored_.keepRows(*storedFrom);
     delete empty_;
-    list_->dismissReload();
+    dismissReload();
     if (addPage) addPage(*items);
-    if (!stopped_) list_->checkLastRow();
+    if (stopped_) return;
+    // After the rows are in: hiding the footer scrolls the list, which looks at its last row.
+    list_->setFooterLoading(false);
+    list_->checkLastRow();
 }
 
-void PagedListLoader::getDidFailWithError(const std::optional<ql::HttpError>& error) {
-    // A cancelled request has switched the indicator off already.
-    if (error) ql::NetworkActivity::off();
+void PagedListLoader::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    storedFrom_.reset();
     delete empty_;
     delete waiting_;
     list_->setFooterLoading(false);
-    if (!options_.failureNoticeOverRows.isEmpty() && rowCount() > 0) {
+    const bool hasRows = rowCount() > 0;
+    if (!options_.failureNotice.isEmpty()) {
+        OverlayNotice::show(screen_, options_.failureNotice, 1, true);
+        if (hasRows) return;
+    } else if (hasRows && !options_.failureNoticeOverRows.isEmpty()) {
         OverlayNotice::show(screen_->window(), options_.failureNoticeOverRows, 1.0);
         return;
     }
-    // Over the rows too: the page asked for did not come, and a touch asks for it again.
-    list_->offerReload([this] { start(); });
+    // Otherwise over the rows too: the page asked for did not come, and a touch asks for it again.
+    offerReload();
 }
 
+void PagedListLoader::offerReload() {
+    if (!options_.reloadOverScreen) return list_->offerReload([this] { start(); });
+    if (reload_) return;
+    reload_ = new ReloadButton(screen_, [this] {
+        reload_ = nullptr;  // a failure of the retry may offer a new one
+        start();
+    });
+}
+
+void PagedListLoader::dismissReload() {
+    list_->dismissReload();
+    if (reload_) reload_->dismiss();
+    reload_ = nullptr;
+}
+
+ReloadButton* PagedListLoader::reloadButton() const { return reload_ ? reload_.data() : list_->reloadButton(); }
+
 void PagedListLoader::lastRowShown() {
-    if (stopped_ || isLoading() || list_->reloadButton()) return;
+    if (stopped_ || isLoading() || reloadButton()) return;
     if (pages_.page() < 2) return list_->setFooterLoading(false);
     list_->setFooterLoading(true);
-    pages_.send(this);
+    send();
 }
 
 }  // namespace qlgui

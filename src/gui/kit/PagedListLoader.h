@@ -3,12 +3,16 @@
 // next page asked for (under the loading footer) whenever the last row comes into view while the
 // service says more follow, the centred text of a list that came back empty, and what a failure
 // shows. A failure covers the list with the reload button; a list that keeps its rows on failure
-// says so in a one-second notice instead once it has rows, and asks again at the end of the list.
+// says so in a notice instead once it has rows, and asks again at the end of the list.
+//
+// A list may start again from its first page (another choice of list, a refresh), and may show
+// the stored copy of a page at once, which the fresh page replaces when it comes.
 //
 // The loader receives the answers of its pages; the screen is given the records of each page.
 
 #include "api/AnswerReceiver.h"
 #include "api/PagedRequest.h"
+#include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
 
 #include <QLabel>
@@ -16,6 +20,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace qlgui {
 
@@ -24,32 +30,59 @@ class ListView;
 class PagedListLoader : public ql::AnswerReceiver {
 public:
     struct Options {
-        QString emptyText;
-        // Empty: a failure always offers the reload button.
-        QString failureNoticeOverRows;
+        // Shown over a list that came back empty; none when empty.
+        QString emptyText{};
+        // A one-second notice over the window, in place of the reload button, once the list has
+        // rows. Empty: a failure always offers the reload button.
+        QString failureNoticeOverRows{};
+        // A one-second notice over the screen, with the orange badge, on every failure; the reload
+        // button comes only while the list has no rows.
+        QString failureNotice{};
+        // The waiting view covers the screen while the first page (or its retry) loads.
+        bool waitingView = true;
+        // The reload button covers the whole screen rather than the list.
+        bool reloadOverScreen = false;
+    };
+
+    // Pages the response cache may hold: `records` opens the stored copy at a page's address (on
+    // the list's own host), or gives nothing. A page with a stored copy shows it at once and is
+    // asked of `freshHost`; when the fresh page brings rows, the list keeps only the rows before
+    // the stored ones (`keepRows`) and takes the fresh ones.
+    struct StoredPages {
+        std::function<std::optional<ql::RecordList>(const std::string& url)> records;
+        ql::Host freshHost;
+        std::function<void(int rows)> keepRows;
     };
 
     // `screen` is what the waiting view and the empty text cover.
     PagedListLoader(QWidget* screen, ListView* list, ql::PagedRequest& pages, Options options);
     ~PagedListLoader() override { pages_.cancel(); }
 
-    // Called with the records of each page that brought any.
+    // Called with the records of each page that brought any (and of each stored copy shown).
     std::function<void(const ql::RecordList& records)> addPage;
+    void setStoredPages(StoredPages stored) { stored_ = std::move(stored); }
 
-    // Shows the waiting view and asks for the first page.
+    // Shows the waiting view and asks for the page due (the first, or again after a failure).
     void start();
+    // Drops what is on its way and what the list says, and asks for the first page again; the
+    // screen has emptied its rows.
+    void restart();
     // No more answers or pages are taken (the list turned out to hold what it cannot show).
     void stop();
 
     bool isLoading() const { return pages_.isLoading(); }
     WaitingView* waitingView() const { return waiting_; }
     QLabel* emptyLabel() const { return empty_; }
+    ReloadButton* reloadButton() const;
 
     void getJson(const std::optional<nlohmann::json>& answer) override;
     void getArray(const std::optional<ql::RecordList>& items) override;
     void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
 private:
+    void send();
+    void offerReload();
+    void dismissReload();
     void lastRowShown();
     int rowCount() const;
 
@@ -57,9 +90,13 @@ private:
     ListView* list_;
     ql::PagedRequest& pages_;
     Options options_;
+    StoredPages stored_;
     bool stopped_ = false;
+    // The page on its way replaces the stored rows from this row on.
+    std::optional<int> storedFrom_;
     QPointer<WaitingView> waiting_;
     QPointer<QLabel> empty_;
+    QPointer<ReloadButton> reload_;  // over the screen
 };
 
 }  // namespace qlgui

@@ -15,7 +15,6 @@
 #include "mall/Hotline.h"
 #include "mall/StoredCourses.h"
 #include "platform/AppConfig.h"
-#include "platform/NetworkActivity.h"
 #include "protocol/LoginState.h"
 
 #include <QEvent>
@@ -46,21 +45,12 @@ CourseDetailsScreen::CourseDetailsScreen(const QString& netclassId, QWidget* par
     send();
 }
 
-CourseDetailsScreen::~CourseDetailsScreen() {
-    if (request_) request_->cancel();
-}
-
 void CourseDetailsScreen::send() {
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(ql::Host::Site, "Class_Details.php",
-                                           ql::Endpoints::classDetailsParams(netclassId_.toStdString())));
+    request_.send(this, ql::Endpoints::apiUrl(ql::Host::Site, "Class_Details.php",
+                                              ql::Endpoints::classDetailsParams(netclassId_.toStdString())));
 }
 
 void CourseDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
-    ql::NetworkActivity::off();
     delete waiting_;
     const auto records = items ? ql::recordsOf<ql::CourseDetails>(*items) : std::vector<ql::CourseDetails>{};
     // Without a record there is nothing to show or to act on: the same as a failed request.
@@ -69,7 +59,6 @@ void CourseDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void CourseDetailsScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    ql::NetworkActivity::off();
     delete waiting_;
     if (!course_) showFailure();
 }

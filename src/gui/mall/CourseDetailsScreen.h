@@ -4,14 +4,13 @@
 // hotline.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/ReloadButton.h"
+#include "kit/ScreenRequest.h"
 #include "kit/WaitingView.h"
 
 #include <QPointer>
 
-#include <memory>
 #include <optional>
 
 namespace qlgui {
@@ -25,13 +24,12 @@ class CourseDetailsScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     explicit CourseDetailsScreen(const QString& netclassId, QWidget* parent = nullptr);
-    ~CourseDetailsScreen() override;
 
     QString netclassId() const { return netclassId_; }
 
     // The course shown, once its details have come.
     const std::optional<ql::CourseDetails>& course() const { return course_; }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    bool isLoading() const { return request_.isRunning(); }
 
     // The user's actions.
     void toggleFavourite();
@@ -70,7 +68,7 @@ private:
     bool requireLogin();
 
     QString netclassId_;
-    std::shared_ptr<ql::ApiRequest> request_;
+    ScreenRequest request_;
     std::optional<ql::CourseDetails> course_;
     QPointer<WaitingView> waiting_;
     QPointer<ReloadButton> reload_;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QThreadPool>
 
-#include "api/ApiRequest.h"
 #include "api/Endpoints.h"
 #include "api/StoredAnswer.h"
 #include "kit/Alert.h"
@@ -20,7 +19,6 @@
 #include "kit/WaitingView.h"
 #include "kit/WebView.h"
 #include "news/ArticleHtml.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "platform/Reachability.h"
 
@@ -50,13 +48,6 @@ ArticleScreen::ArticleScreen(QWidget* parent)
     resize(Style::kScreenWidth, Style::kScreenHeight - Style::kStatusBarHeight);
 }
 
-ArticleScreen::~ArticleScreen() { cancelRequest(); }
-
-void ArticleScreen::cancelRequest() {
-    if (request_ && request_->isLoading()) request_->cancel();
-    request_.reset();
-}
-
 QString ArticleScreen::shownHtml() const { return webView_ ? webView_->html() : QString(); }
 
 void ArticleScreen::viewWillAppear() {
@@ -67,7 +58,7 @@ void ArticleScreen::viewWillAppear() {
 }
 
 void ArticleScreen::load() {
-    cancelRequest();
+    request_.cancel();
     const int generation = ++loadGeneration_;
     const std::string params = ql::Endpoints::consultArticleParams(consultid_.toStdString(), consulttypeid_.toStdString());
     const std::string url = ql::Endpoints::apiUrl(ql::Host::Main, kArticleFile, params);
@@ -83,7 +74,7 @@ void ArticleScreen::load() {
     // is out of reach: with a network the article view's own page is fresher.
     auto downloaded = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Content, kDownloadedArticleFile, params));
     if (!downloaded || !downloaded->contains(kArticleKey)) {
-        send(url);
+        request_.send(this, url);
         return;
     }
     // The probe blocks for a moment: it runs off the UI thread.
@@ -94,18 +85,11 @@ void ArticleScreen::load() {
             qApp,
             [self, generation, url, reachable, answer] {
                 if (!self || generation != self->loadGeneration_) return;
-                if (reachable) self->send(url);
+                if (reachable) self->request_.send(self.data(), url);
                 else self->deliverStored(answer);
             },
             Qt::QueuedConnection);
     });
-}
-
-void ArticleScreen::send(const std::string& url) {
-    ql::NetworkActivity::on();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    request_->getUrl(url);
 }
 
 void ArticleScreen::deliverStored(const nlohmann::json& answer) {
@@ -135,7 +119,6 @@ void ArticleScreen::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void ArticleScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    ql::NetworkActivity::off();
     waiting_->hide();
     if (!records_.empty()) {
         OverlayNotice::show(this, QStringLiteral("数据请求失败,请稍后重试"), 1, true);

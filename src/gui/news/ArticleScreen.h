@@ -8,18 +8,14 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 #include "api/AnswerReceiver.h"
 #include "kit/ArticleShare.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ScreenRequest.h"
 
 class QAbstractButton;
 class QLabel;
-
-namespace ql {
-class ApiRequest;
-}
 
 namespace qlgui {
 
@@ -32,7 +28,6 @@ class ArticleScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     explicit ArticleScreen(QWidget* parent = nullptr);
-    ~ArticleScreen() override;
 
     void setConsultid(const QString& value) { consultid_ = value; }
     void setConsulttypeid(const QString& value) { consulttypeid_ = value; }
@@ -73,16 +68,14 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void send(const std::string& url);
     void deliverStored(const nlohmann::json& answer);
     void showFailure(const QString& text, int height, bool retries);
     void removeFailure();
     void showArticle();
-    void cancelRequest();
 
     QString consultid_, consulttypeid_, consulttitle_, consulttime_;
     ql::RecordList records_;
-    std::shared_ptr<ql::ApiRequest> request_;
+    ScreenRequest request_;
     int loadGeneration_ = 0;
     bool started_ = false;
 

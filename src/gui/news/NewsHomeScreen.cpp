@@ -18,7 +18,6 @@
 #include "news/OfflineDownload.h"
 #include "news/ProvinceNewsScreen.h"
 #include "platform/MainQueue.h"
-#include "platform/NetworkActivity.h"
 
 #include <QLabel>
 
@@ -66,8 +65,6 @@ NewsHomeScreen::NewsHomeScreen(QWidget* parent) : Screen(parent) {
 }
 
 NewsHomeScreen::~NewsHomeScreen() {
-    for (auto& [list, request] : requests_)
-        if (request) request->cancel();
     download_.reset();  // stops a run and waits for its threads before the hooks go
 }
 
@@ -187,12 +184,7 @@ void NewsHomeScreen::send(List list, ql::Host host) {
     case List::Headlines: file = kHeadlineFile, params = ql::Endpoints::kHeadlineParams; break;
     case List::Lessons: file = kLessonFile, params = ql::Endpoints::kOpenClassTeaserParams; break;
     }
-    auto& request = requests_[list];
-    if (request) request->cancel();
-    request = ql::ApiRequest::create();
-    request->setDelegate(this);
-    ql::NetworkActivity::on();
-    request->getUrl(ql::Endpoints::apiUrl(host, file, params));
+    requests_[list].send(this, ql::Endpoints::apiUrl(host, file, params));
 }
 
 void NewsHomeScreen::reloadList() {
@@ -223,7 +215,6 @@ bool NewsHomeScreen::rowsArrived(bool empty, const QString& emptyText, bool show
     }
     removeEmptyLabel();
     if (shownAtOnce) list_->dismissReload();
-    ql::NetworkActivity::off();
     return true;
 }
 
@@ -252,7 +243,6 @@ void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
 
 void NewsHomeScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
     removeEmptyLabel();
-    ql::NetworkActivity::off();
     OverlayNotice::show(this, "数据更新异常", 1.0, true);
     // With no news to show, the list says what happened and offers to try again.
     if (recommendedNews_.empty() && headlineNews_.empty()) list_->offerReload([this] { load(); });

@@ -8,8 +8,8 @@
 
 #include "api/Endpoints.h"
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/Screen.h"
+#include "kit/ScreenRequest.h"
 #include "news/ColumnEditorScreen.h"
 #include "news/NewsColumns.h"
 
@@ -112,7 +112,7 @@ private:
     std::string openUrl_;
     std::vector<ql::NewsItem> recommendedNews_, headlineNews_;
     std::vector<ql::Lesson> teaserLessons_;
-    std::map<List, std::shared_ptr<ql::ApiRequest>> requests_;
+    std::map<List, ScreenRequest> requests_;
 
     ColumnTabStrip* strip_ = nullptr;
     ListView* list_ = nullptr;

@@ -4,14 +4,11 @@
 #include <QShowEvent>
 
 #include "api/StoredAnswer.h"
-#include "kit/CentreLabel.h"
 #include "kit/ListView.h"
-#include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
 #include "news/ArticleOpener.h"
 #include "news/NewsRow.h"
-#include "platform/NetworkActivity.h"
 
 namespace qlgui {
 
@@ -22,10 +19,28 @@ constexpr int kPullHeight = 52;
 // The background picture of a list that has one reaches under the tab bar.
 constexpr int kBackgroundHeight = Style::kScreenHeight - 113;
 
+// The records of a page's stored copy, if one is stored.
+std::optional<ql::RecordList> storedPage(const std::string& url) {
+    auto answer = ql::StoredAnswer::open(url);
+    if (!answer) return std::nullopt;
+    return ql::StoredAnswer::newsRecords(*answer, "consult_list_arr");
+}
+
 }  // namespace
 
+// A list stored first asks the main host for a page not stored, the content host for the fresh
+// copy of one stored; the others ask the content host only.
 NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
-        : Screen(parent), traits_(std::move(traits)), list_(new ListView(this)), model_(new NewsListModel(this)) {
+        : Screen(parent),
+          traits_(std::move(traits)),
+          list_(new ListView(this)),
+          model_(new NewsListModel(this)),
+          pages_(traits_.cacheFirst ? ql::Host::Main : ql::Host::Content, kEndpoint,
+                 [this](const std::string& pagePart) {
+                     return ql::Endpoints::consultParams(consulttypeid_.toStdString()) + pagePart;
+                 }),
+          loader_(this, list_, pages_,
+                  {.emptyText = traits_.emptyText, .failureNotice = traits_.failureText, .waitingView = false}) {
     resize(Style::kScreenWidth, kListHeight);
     setPageName(traits_.pageName);
     list_->setModel(model_);
@@ -46,12 +61,14 @@ NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
     pull.refreshingHeight = kPullHeight;
     pull.loadingText = QStringLiteral("加载中..");
     pull_ = new PullToRefresh(list_, pull);
-    connect(pull_, &PullToRefresh::refreshRequested, this, [this] { refreshRequested(); });
+    connect(pull_, &PullToRefresh::refreshRequested, this, [this] { refreshWait_.start(); });
     refreshWait_.setSingleShot(true);
     refreshWait_.setInterval(kRefreshDelayMs);
     connect(&refreshWait_, &QTimer::timeout, this, [this] { refreshNow(); });
 
-    list_->setLastRowHandler([this] { lastRowShown(); });
+    loader_.addPage = [this](const ql::RecordList& records) { addRows(records); };
+    if (traits_.cacheFirst)
+        loader_.setStoredPages({storedPage, ql::Host::Content, [this](int rows) { keepRows(rows); }});
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < static_cast<int>(records_.size()))
             openArticle(this, records_[static_cast<size_t>(index.row())], consulttypeid_);
@@ -59,7 +76,6 @@ NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
 }
 
 NewsListScreen::~NewsListScreen() {
-    if (request_) request_->cancel();
     // A province list is discarded while it is on screen.
     if (appeared_) viewWillDisappear();
 }
@@ -93,96 +109,27 @@ void NewsListScreen::resizeEvent(QResizeEvent*) { list_->setGeometry(rect()); }
 
 void NewsListScreen::build() {
     built_ = true;
-    pager_.reset(ql::Endpoints::consultParams(consulttypeid_.toStdString()));
-    load();
+    loader_.start();
 }
 
-void NewsListScreen::load() {
-    // One request at a time: a second one for the same page would add its rows twice.
-    if (isLoading()) return;
-    if (!traits_.cacheFirst) return send(ql::Host::Content, false);
-    if (auto stored = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Main, kEndpoint, pager_.params()))) {
-        showStored(*stored);
-        return send(ql::Host::Content, true);
-    }
-    send(ql::Host::Main, false);
+void NewsListScreen::addRows(const ql::RecordList& records) {
+    auto rows = ql::recordsOf<ql::NewsItem>(records);
+    records_.insert(records_.end(), rows.begin(), rows.end());
+    model_->append(rows);
 }
 
-void NewsListScreen::send(ql::Host host, bool replacesStored) {
-    replacesStored_ = replacesStored;
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(host, kEndpoint, pager_.params()));
+// A stored page gives way to the fresh copy of the same page, so that no row shows twice.
+void NewsListScreen::keepRows(int rows) {
+    records_.resize(static_cast<size_t>(rows));
+    model_->setRecords(records_);
 }
-
-// A stored page shows at once and stands in for the fresh copy of the same page, which replaces
-// it when it comes: the page counter follows the fresh answer only, and no row shows twice.
-void NewsListScreen::showStored(const nlohmann::json& answer) {
-    auto stored = ql::recordsOf<ql::NewsItem>(ql::StoredAnswer::newsRecords(answer, "consult_list_arr"));
-    storedFrom_ = static_cast<std::ptrdiff_t>(records_.size());
-    if (stored.empty()) return;
-    delete empty_;
-    empty_ = nullptr;
-    records_.insert(records_.end(), stored.begin(), stored.end());
-    model_->append(stored);
-}
-
-void NewsListScreen::getJson(const std::optional<nlohmann::json>& answer) {
-    pager_.advance(answer.value_or(nlohmann::json()));
-}
-
-void NewsListScreen::getArray(const std::optional<ql::RecordList>& items) {
-    auto fresh = items ? ql::recordsOf<ql::NewsItem>(*items) : std::vector<ql::NewsItem>{};
-    if (replacesStored_ && !fresh.empty() && storedFrom_ >= 0) {
-        records_.resize(static_cast<size_t>(storedFrom_));
-        model_->setRecords(records_);
-    }
-    replacesStored_ = false;
-    storedFrom_ = -1;
-    if (!fresh.empty()) {
-        delete empty_;
-        empty_ = nullptr;
-        list_->dismissReload();
-        records_.insert(records_.end(), fresh.begin(), fresh.end());
-        model_->append(fresh);
-    } else if (!traits_.emptyText.isEmpty() && records_.empty() && !empty_) {
-        empty_ = makeCentreLabel(this, traits_.emptyText);
-    }
-    // After the rows are in: hiding the footer scrolls the list, which looks at its last row.
-    list_->setFooterLoading(false);
-    list_->checkLastRow();
-}
-
-void NewsListScreen::getDidFailWithError(const std::optional<ql::HttpError>& error) {
-    // An answer that could not be opened has already turned the indicator off.
-    if (error) ql::NetworkActivity::off();
-    replacesStored_ = false;
-    storedFrom_ = -1;
-    list_->setFooterLoading(false);
-    OverlayNotice::show(this, traits_.failureText, 1, true);
-    // With nothing to show, the list says what happened and offers to try again.
-    if (records_.empty()) list_->offerReload([this] { load(); });
-}
-
-void NewsListScreen::refreshRequested() { refreshWait_.start(); }
 
 // A refresh starts the column again from its first page.
 void NewsListScreen::refreshNow() {
-    if (request_) request_->cancel();
     records_.clear();
-    storedFrom_ = -1;
     model_->setRecords({});
-    pager_.reset(ql::Endpoints::consultParams(consulttypeid_.toStdString()));
-    load();
+    loader_.restart();
     pull_->finishRefreshing();
-}
-
-void NewsListScreen::lastRowShown() {
-    if (pager_.page() < 2) return list_->setFooterLoading(false);
-    if (isLoading()) return;
-    list_->setFooterLoading(true);
-    load();
 }
 
 }  // namespace qlgui

@@ -10,13 +10,11 @@
 #include <QString>
 #include <QTimer>
 
-#include <cstddef>
-#include <memory>
+#include <string>
 #include <vector>
 
-#include "api/Endpoints.h"
-#include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
+#include "api/PagedRequest.h"
+#include "kit/PagedListLoader.h"
 #include "kit/Screen.h"
 #include "kit/Style.h"
 
@@ -27,7 +25,7 @@ class ListView;
 class NewsListModel;
 class PullToRefresh;
 
-class NewsListScreen : public Screen, public ql::AnswerReceiver {
+class NewsListScreen : public Screen {
     Q_OBJECT
 public:
     static constexpr int kListHeight = Style::kScreenHeight - 154;
@@ -41,19 +39,15 @@ public:
 
     const std::vector<ql::NewsItem>& records() const { return records_; }
     // The parameter string of the next request, and the page counter.
-    std::string openUrl() const { return pager_.params(); }
-    int page() const { return pager_.page(); }
+    std::string openUrl() const { return pages_.params(); }
+    int page() const { return pages_.page(); }
     bool isBuilt() const { return built_; }
-    bool isLoading() const { return request_ && request_->isLoading(); }
+    bool isLoading() const { return pages_.isLoading(); }
     ListView* listView() const { return list_; }
     ListFooter* footer() const;
     PullToRefresh* pullToRefresh() const { return pull_; }
     // The label of an empty list, or null.
-    QLabel* emptyLabel() const { return empty_; }
-
-    void getJson(const std::optional<nlohmann::json>& answer) override;
-    void getArray(const std::optional<ql::RecordList>& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
+    QLabel* emptyLabel() const { return loader_.emptyLabel(); }
 
 protected:
     struct Traits {
@@ -75,29 +69,22 @@ protected:
 
 private:
     void build();
-    void load();
-    void send(ql::Host host, bool replacesStored);
-    void showStored(const nlohmann::json& answer);
-    void refreshRequested();
+    void addRows(const ql::RecordList& records);
+    void keepRows(int rows);
     void refreshNow();
-    void lastRowShown();
 
     Traits traits_;
     QString consulttypeid_;
-    ql::Pager pager_;
     std::vector<ql::NewsItem> records_;
-    // Rows from this index on came from the response cache and give way to the fresh answer.
-    std::ptrdiff_t storedFrom_ = -1;
-    bool replacesStored_ = false;
     bool built_ = false;
     bool appeared_ = false;
-    std::shared_ptr<ql::ApiRequest> request_;
 
     ListView* list_;
     NewsListModel* model_;
     PullToRefresh* pull_;
-    QLabel* empty_ = nullptr;
     QTimer refreshWait_;
+    ql::PagedRequest pages_;
+    PagedListLoader loader_;
 };
 
 }  // namespace qlgui

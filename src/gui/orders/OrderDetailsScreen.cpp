@@ -10,7 +10,6 @@
 #include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
 #include "orders/PaymentFlow.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 
 #include <QLabel>
@@ -45,22 +44,13 @@ OrderDetailsScreen::OrderDetailsScreen(const QString& orderId, QWidget* parent)
     });
 }
 
-OrderDetailsScreen::~OrderDetailsScreen() {
-    if (request_) request_->cancel();
-}
-
 void OrderDetailsScreen::send() {
-    if (request_) request_->cancel();
-    request_ = ql::ApiRequest::create();
-    request_->setDelegate(this);
-    ql::NetworkActivity::on();
-    request_->getUrl(ql::Endpoints::apiUrl(
+    request_.send(this, ql::Endpoints::apiUrl(
         ql::Host::Main, "order_info.php",
         ql::Endpoints::orderInfoParams(ql::Preferences::standard().stringForKey("True_userid"), orderId_.toStdString())));
 }
 
 void OrderDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
-    ql::NetworkActivity::off();
     delete waiting_;
     const auto entries = items ? ql::recordsOf<ql::RawEntry>(*items) : std::vector<ql::RawEntry>{};
     if (entries.empty()) {
@@ -74,7 +64,6 @@ void OrderDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void OrderDetailsScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    ql::NetworkActivity::off();
     delete waiting_;
     // Nothing to show yet: the user can ask again.
     if (order_ || reload_) return;

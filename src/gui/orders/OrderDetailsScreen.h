@@ -3,9 +3,9 @@
 // invoice head) with a bar at the bottom whose button pays an order that is not paid yet.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
 #include "kit/ReloadButton.h"
+#include "kit/ScreenRequest.h"
 #include "kit/WaitingView.h"
 #include "orders/Checkout.h"
 #include "orders/OrderEntry.h"
@@ -28,7 +28,6 @@ public:
     enum Section { PersonSection, SumSection, OrderSection, CoursesSection, PaymentSection, InvoiceSection };
 
     explicit OrderDetailsScreen(const QString& orderId, QWidget* parent = nullptr);
-    ~OrderDetailsScreen() override;
 
     QString orderId() const { return orderId_; }
     // The order shown, once its answer has come.
@@ -54,7 +53,7 @@ private:
     void showPaymentState();
 
     QString orderId_;
-    std::shared_ptr<ql::ApiRequest> request_;
+    ScreenRequest request_;
     std::optional<ql::OrderEntry> order_;
     GroupedList* list_ = nullptr;
     AmountBar* bar_ = nullptr;

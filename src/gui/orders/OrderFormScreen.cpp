@@ -13,7 +13,6 @@
 #include "orders/InvoiceScreen.h"
 #include "orders/OrderSubmitScreen.h"
 #include "orders/PersonInfoScreen.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/NetworkType.h"
 
@@ -52,16 +51,12 @@ OrderFormScreen::OrderFormScreen(std::vector<ql::CourseDetails> courses, QWidget
     });
 
     const std::string accountName = ql::Preferences::standard().stringForKey("userid");
-    accountRequest_ = ql::ApiRequest::create();
-    accountRequest_->setDelegate(this);
-    ql::NetworkActivity::on();
-    accountRequest_->getUrl(ql::Endpoints::apiUrl(ql::Host::Main, "account.php", ql::Endpoints::accountParams(accountName)));
+    accountRequest_.send(this, ql::Endpoints::apiUrl(ql::Host::Main, "account.php", ql::Endpoints::accountParams(accountName)));
     reload();
 }
 
 OrderFormScreen::~OrderFormScreen() {
     if (discountCall_) discountCall_->cancel();
-    if (accountRequest_) accountRequest_->cancel();
 }
 
 void OrderFormScreen::viewWillAppear() {
@@ -86,7 +81,6 @@ void OrderFormScreen::leave() {
 }
 
 void OrderFormScreen::getArrayUserInfo(const ql::RecordList& items) {
-    ql::NetworkActivity::off();
     ql::Account::keepAccountValues(items);
     const auto accounts = ql::recordsOf<ql::AccountRecord>(items);
     if (accounts.empty()) return;
@@ -95,8 +89,6 @@ void OrderFormScreen::getArrayUserInfo(const ql::RecordList& items) {
     if (!draft_.person) personText_ = QString::fromStdString(ql::PersonInfo::of(*draft_.account).displayText());
     reload();
 }
-
-void OrderFormScreen::getDidFailWithError(const std::optional<ql::HttpError>&) { ql::NetworkActivity::off(); }
 
 void OrderFormScreen::discountArrived(const ql::HttpResult& result) {
     discountCall_.reset();

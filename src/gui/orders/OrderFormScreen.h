@@ -5,8 +5,8 @@
 // the order parameter string and presents the submission screen with it.
 
 #include "api/AnswerReceiver.h"
-#include "api/ApiRequest.h"
 #include "kit/NavBarScreen.h"
+#include "kit/ScreenRequest.h"
 #include "orders/OrderDraft.h"
 #include "platform/HttpTransport.h"
 
@@ -36,7 +36,7 @@ public:
     AmountBar* submitBar() const { return bar_; }
     ql::PaymentMethod paymentMethod() const { return draft_.method; }
     bool discountLoading() const { return discountCall_ != nullptr; }
-    bool accountLoading() const { return accountRequest_ && accountRequest_->isLoading(); }
+    bool accountLoading() const { return accountRequest_.isRunning(); }
 
     // The user's actions.
     void openPersonInfo();
@@ -51,8 +51,8 @@ public:
 
     void viewWillAppear() override;
 
+    // A failure keeps the person data as they are.
     void getArrayUserInfo(const ql::RecordList& items) override;
-    void getDidFailWithError(const std::optional<ql::HttpError>& error) override;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -66,7 +66,7 @@ private:
 
     ql::OrderDraft draft_;
     QString personText_;
-    std::shared_ptr<ql::ApiRequest> accountRequest_;
+    ScreenRequest accountRequest_;
     ql::HttpCallPtr discountCall_;
     GroupedList* list_;
     AmountBar* bar_ = nullptr;

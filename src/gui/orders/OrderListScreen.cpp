@@ -9,7 +9,6 @@
 #include "kit/Style.h"
 #include "kit/WaitingView.h"
 #include "orders/OrderDetailsScreen.h"
-#include "platform/NetworkActivity.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
 
@@ -86,7 +85,6 @@ void OrderListScreen::showWaiting() {
 void OrderListScreen::getJson(const std::optional<nlohmann::json>& answer) { pages_.advance(answer); }
 
 void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
-    ql::NetworkActivity::off();
     delete waiting_;
     list_->setFooterLoading(false);
     // The first page replaces the list; each later one adds to it.
@@ -102,7 +100,6 @@ void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void OrderListScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
-    ql::NetworkActivity::off();
     delete waiting_;
     list_->setFooterLoading(false);
     // A later page that fails keeps the orders shown: reaching the end asks again.

@@ -1,0 +1,61 @@
+#include "kit/ScreenRequest.h"
+
+#include "api/ApiRequest.h"
+#include "mail/MailDelivery.h"
+#include "platform/NetworkActivity.h"
+
+namespace qlgui {
+
+ScreenRequest::ScreenRequest() = default;
+ScreenRequest::~ScreenRequest() { cancel(); }
+
+// The API request switches the indicator off itself as it ends (see ApiRequest).
+void ScreenRequest::send(ql::AnswerReceiver* receiver, const std::string& url) {
+    cancel();
+    request_ = ql::ApiRequest::create();
+    request_->setDelegate(receiver);
+    ql::NetworkActivity::on();
+    request_->getUrl(url);
+}
+
+// `done` never runs once this member is gone: cancel() has run first.
+void ScreenRequest::load(ql::HttpRequestSpec spec, std::function<void(ql::HttpResult)> done) {
+    cancel();
+    ql::NetworkActivity::on();
+    call_ = ql::httpLoad(std::move(spec), [this, done = std::move(done)](ql::HttpResult result) {
+        ended();
+        done(std::move(result));
+    });
+}
+
+void ScreenRequest::deliver(ql::MailSettings settings, ql::MailMessage message,
+                            std::function<void(const ql::MailResult&)> done) {
+    cancel();
+    ql::NetworkActivity::on();
+    delivery_ = ql::deliverMailInBackground(std::move(settings), std::move(message),
+                                            [this, done = std::move(done)](const ql::MailResult& result) {
+                                                ended();
+                                                done(result);
+                                            });
+}
+
+void ScreenRequest::cancel() {
+    if (request_) {
+        request_->cancel();
+        request_.reset();
+    }
+    if (call_) call_->cancel();
+    if (delivery_) delivery_->detach();
+    ended();
+}
+
+void ScreenRequest::ended() {
+    if (!call_ && !delivery_) return;
+    call_.reset();
+    delivery_.reset();
+    ql::NetworkActivity::off();
+}
+
+bool ScreenRequest::isRunning() const { return (request_ && request_->isLoading()) || call_ || delivery_; }
+
+}  // namespace qlgui
