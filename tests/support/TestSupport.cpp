@@ -167,6 +167,7 @@ void disconnectClient() {
     // Downloads stop and play records go while their database is still open; every test's
     // service numbers its orders afresh, so no payment state carries over.
     ql::LessonDownloads::shared().dropAll();
+    ql::DownloadRow::setRetryDelays({});
     ql::LessonPlayRecords::shared().removeAll();
     ql::CourseStudyRecords::shared().removeAll();
     ql::Checkout::shared().reset();
