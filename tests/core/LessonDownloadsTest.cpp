@@ -343,7 +343,7 @@ TEST_F(LessonDownloadsTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
     EXPECT_GE(again->currentSize() + 0.001f, static_cast<float>(kept) / 157286400.0f);
 }
 
-TEST_F(LessonDownloadsTest, ARowThatCannotRunSaysWhyAndNeverStoresSizesItDoesNotKnow) {
+TEST_F(LessonDownloadsTest, ARowThatCannotRunSaysWhyComesBackByItselfAndNeverStoresSizesItDoesNotKnow) {
     // 80 % of the lesson was downloaded in an earlier run.
     dao.addDownload(kLargeUid, kLargeVid, "5301", DownloadStatus::Paused, "第十二讲：申论大作文", "10001");
     dao.updateDownloadRow(kLargeUid, kLargeVid, "5301", DownloadStatus::Paused, "120.00", "150.00");
@@ -364,11 +364,13 @@ TEST_F(LessonDownloadsTest, ARowThatCannotRunSaysWhyAndNeverStoresSizesItDoesNot
         loop.runUntil([&] { return row->waitingForWifi(); }, 10s);
         ASSERT_TRUE(row->waitingForWifi());
         EXPECT_EQ(storedSizes(), "120.00/150.00");
+        row->pauseButtonPressed();
         useNetwork("wifi");
+        NetworkType::current();  // as the status bar's next reading: the row hears of WiFi
     }
     {
         SCOPED_TRACE("no service");
-        DownloadRow::setRetryDelays({1h, 1h});
+        DownloadRow::setRetryDelays({100ms, 400ms});
         service.stop();
         row->startButtonPressed();
         loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
@@ -383,6 +385,15 @@ TEST_F(LessonDownloadsTest, ARowThatCannotRunSaysWhyAndNeverStoresSizesItDoesNot
         EXPECT_EQ(stored().failure, DownloadFailure::Network);
         EXPECT_EQ(storedSizes(), "120.00/150.00");
         EXPECT_EQ(LessonDownloads::shared().state({kLargeUid, kLargeVid}), LessonDownloads::State::Failed);
+    }
+    {
+        SCOPED_TRACE("the service back");
+        ASSERT_TRUE(service.restart());
+        loop.runUntil([&] { return row->state() == DownloadStatus::Downloading; }, 10s);
+        EXPECT_EQ(row->state(), DownloadStatus::Downloading);
+        EXPECT_EQ(stored().status, DownloadStatus::Queued);
+        EXPECT_EQ(row->look().statusText, "下载中");
+        EXPECT_TRUE(row->look().reasonText.empty());
     }
 }
 

@@ -182,6 +182,14 @@ void DownloadRow::downloadFinished(LessonDownload&) {
 void DownloadRow::downloadFailed(LessonDownload& engine) {
     // The engine has paused itself.
     const DownloadFailure failure = engine.lastFailure();
+    if (failure == DownloadFailure::Missing) {
+        // The engine removed what was downloaded of it.
+        currentSize_ = 0;
+        record_.currentsize = "0";
+        look_.progress = 0;
+        look_.progressText = percent(0);
+        look_.lengthText = format("%.2f/%.2fMB", 0, std::atof(record_.filetotalsize.c_str()));
+    }
     if (record_.status != DownloadStatus::Failed || record_.failure != failure) write(DownloadStatus::Failed, failure);
     else checkConditions();
     showStored(false);
