@@ -147,7 +147,9 @@ TEST_F(LessonDownloadsTest, WifiOnlyRuleWaitsForWifiAndAFullDiskFailsWithAnAlert
 
     row->freeSpace = [] { return std::optional<std::uint64_t>(10ull * 1048576); };
     row->startButtonPressed();
-    row->progressChanged(0.2f);
+    row->progressChanged(0.2f);  // the answer: the share already present
+    EXPECT_EQ(row->state(), DownloadStatus::Queued);
+    row->progressChanged(0.21f);  // bytes
     EXPECT_EQ(alerts.size(), 2u);
     EXPECT_EQ(row->state(), DownloadStatus::Downloading);
 

@@ -132,18 +132,19 @@ void DownloadRow::progressChanged(float x) {
         alert({"", "当前剩余空间不足10M，请删除部分视频后下载", "好", 10001});
         return;
     }
-    // Bytes arrived: a later failure is tried again soon. An answer that sends none (its first
-    // report states the share already present) does not count, or a host that always breaks off
-    // would be asked every 2 s.
+    // The first report of a run states the share already present; bytes have arrived only once a
+    // report shows more. Until then the row is not downloading, and an answer that breaks off
+    // before its body does not shorten the wait before the next try.
+    const bool bytesArrived = firstReport_ && x > *firstReport_;
     if (!firstReport_) firstReport_ = x;
-    else if (x > *firstReport_) failuresInARow_ = 0;
+    if (bytesArrived) failuresInARow_ = 0;
     currentSize_ = x;
     const double total = download_->fileTotalSize();
     if (total > 0 && x > 0) {
         record_.currentsize = format("%.2f", total * x);
         record_.filetotalsize = format("%.2f", total);
     }
-    if (record_.status != DownloadStatus::Downloading) write(DownloadStatus::Downloading);
+    if (bytesArrived && record_.status != DownloadStatus::Downloading) write(DownloadStatus::Downloading);
     if (x <= 0) return;
     const int p = static_cast<int>(x * 100);
     if (p % 2 == 0) {
@@ -157,7 +158,7 @@ void DownloadRow::progressChanged(float x) {
     const int checkpoint = p / 30;
     if (p % 30 == 0 || checkpoint > lastWrittenCheckpoint_) {
         lastWrittenCheckpoint_ = checkpoint;
-        write(DownloadStatus::Downloading);
+        write(record_.status, record_.failure);
     }
 }
 

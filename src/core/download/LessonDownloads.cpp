@@ -104,6 +104,7 @@ LessonDownloads::Deletion LessonDownloads::remove(DownloadRow& row) {
         if (wasRunning) engine.startLoad();
         return Deletion::Failed;
     }
+    row.pause();  // no retry of it comes later
     std::erase_if(rows_, [&row](const auto& r) { return r.get() == &row; });
     changed();
     return files == LessonDownload::FileRemoval::Removed ? Deletion::RemovedFiles : Deletion::NothingOnDisk;
