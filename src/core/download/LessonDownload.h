@@ -2,7 +2,9 @@
 // Downloads the MP4 file of one lesson into the user's folder F, resumably:
 //   F/temp/<vid>.mp4   the partial file, appended to across pauses, failures and restarts, and
 //                      locked (flock) while this engine runs, so that a second download of the
-//                      same lesson, from this process or another, fails instead of writing it too
+//                      same lesson, from this process or another, fails instead of writing it too.
+//                      It goes when the host no longer has the lesson (404), and so does an
+//                      empty one when a start fails
 //   F/temp/<vid>.mp4.validator
 //                      what names the version of the file that the partial file holds: the
 //                      server's strong ETag, else its Last-Modified, exactly as an If-Range
