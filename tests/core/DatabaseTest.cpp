@@ -75,7 +75,7 @@ TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     EXPECT_EQ(LocalDatabase::shared(), LocalDatabase::shared());  // one handle
 
     // A healthy copy is opened as it is on the next start: the user's rows survive.
-    ASSERT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
+    ASSERT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Queued, "第一讲", "10001"));
     LocalDatabase::closeSharedDatabase();
     EXPECT_EQ(dao.downloadsOfVideo("u1", "v1").size(), 1u);
 
@@ -86,7 +86,7 @@ TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     EXPECT_EQ(LocalDatabase::shared(), nullptr);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(dao.categories().empty());
-    EXPECT_FALSE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
+    EXPECT_FALSE(dao.addDownload("u1", "v1", "5", DownloadStatus::Queued, "第一讲", "10001"));
 }
 
 TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
@@ -122,7 +122,7 @@ TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {
         EXPECT_EQ(takeAsideCopies(), expected);
         ASSERT_NE(LocalDatabase::shared(), nullptr);
         EXPECT_FALSE(dao.categories().empty());
-        EXPECT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Downloading, "第一讲", "10001"));
+        EXPECT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Queued, "第一讲", "10001"));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
         for (int i = 0; i < 1232; ++i) {
             char vid[32];
             std::snprintf(vid, sizeof vid, "row%04d", i);
-            ASSERT_TRUE(dao.addDownload("uid", vid, "5", DownloadStatus::Downloading, std::string(vid) + " 申论范文精讲", "10001"));
+            ASSERT_TRUE(dao.addDownload("uid", vid, "5", DownloadStatus::Queued, std::string(vid) + " 申论范文精讲", "10001"));
         }
         ASSERT_TRUE(t.commit());
     }
@@ -161,7 +161,7 @@ TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
 
 TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {
     ASSERT_NE(LocalDatabase::shared(), nullptr);
-    ASSERT_TRUE(dao.addDownload("uid", "kept", "5", DownloadStatus::Downloading, "第一讲", "10001"));
+    ASSERT_TRUE(dao.addDownload("uid", "kept", "5", DownloadStatus::Queued, "第一讲", "10001"));
     LocalDatabase::closeSharedDatabase();
     const fs::path copy = LocalDatabase::databasePath();
     const std::string before = *readWholeFile(copy);
@@ -258,10 +258,10 @@ TEST_F(Database, PlayRecordListsKeepOneRecordPerKeyNewestFirst) {
 }
 
 TEST_F(Database, DownloadRowsOncePerUserAndVideo) {
-    ASSERT_TRUE(dao.addDownload("uidA", "vidX", "5", DownloadStatus::Downloading, "行测第一讲", "10002"));
+    ASSERT_TRUE(dao.addDownload("uidA", "vidX", "5", DownloadStatus::Queued, "行测第一讲", "10002"));
     EXPECT_FALSE(dao.addDownload("uidA", "vidX", "5", DownloadStatus::Paused, "again", "10002"));  // already queued
-    ASSERT_TRUE(dao.addDownload("uidA", "vidX", "6", DownloadStatus::Downloading, "行测第一讲", "10002"));
-    ASSERT_TRUE(dao.addDownload("uidA", "vidY", "5", DownloadStatus::Downloading, "行测第二讲", "10002"));
+    ASSERT_TRUE(dao.addDownload("uidA", "vidX", "6", DownloadStatus::Queued, "行测第一讲", "10002"));
+    ASSERT_TRUE(dao.addDownload("uidA", "vidY", "5", DownloadStatus::Queued, "行测第二讲", "10002"));
 
     EXPECT_EQ(dao.downloadsOfVideo("uidA", "vidX").size(), 2u);
     EXPECT_TRUE(dao.downloadsOfVideo("uidB", "vidX").empty());
@@ -270,7 +270,7 @@ TEST_F(Database, DownloadRowsOncePerUserAndVideo) {
     Preferences::standard().setObject("True_userid", 5);
     auto mine = dao.userDownloads();
     ASSERT_EQ(mine.size(), 2u);
-    EXPECT_EQ(mine[0], (DownloadRecord{"5", "vidX", "uidA", "行测第一讲", DownloadStatus::Downloading, "0", "0", "10002"}));
+    EXPECT_EQ(mine[0], (DownloadRecord{"5", "vidX", "uidA", "行测第一讲", DownloadStatus::Queued, "0", "0", "10002"}));
 
     ASSERT_TRUE(dao.deleteDownload("ignored", "vidX", "5"));
     ASSERT_EQ(dao.downloadsOfVideo("uidA", "vidX").size(), 1u);
@@ -282,7 +282,7 @@ TEST_F(Database, UpdateFindsRowsByVideoAndTakesValuesLiterally) {
     const std::string injection = "x' OR '1'='1";
     for (const auto& [vid, user] : std::vector<std::pair<std::string, std::string>>{
              {"vidX", "6"}, {"vidY", "5"}, {quoted, "5"}, {injection, "5"}}) {
-        ASSERT_TRUE(dao.addDownload("uidA", vid, user, DownloadStatus::Downloading, "第" + vid + "讲", "10002"));
+        ASSERT_TRUE(dao.addDownload("uidA", vid, user, DownloadStatus::Queued, "第" + vid + "讲", "10002"));
     }
     auto row = [&](const std::string& vid) { return dao.downloadsOfVideo("uidA", vid).at(0); };
     const DownloadRecord untouched = row("vidY");
@@ -293,7 +293,7 @@ TEST_F(Database, UpdateFindsRowsByVideoAndTakesValuesLiterally) {
 
     ASSERT_TRUE(dao.updateDownloadRow("uidA", quoted, "5", DownloadStatus::Paused, "3.10", "9.99"));
     EXPECT_EQ(row(quoted).status, DownloadStatus::Paused);
-    ASSERT_TRUE(dao.updateDownloadRow("uidA", injection, "5'--", DownloadStatus::Downloading, "1'); DROP TABLE QL; --", "9.99"));
+    ASSERT_TRUE(dao.updateDownloadRow("uidA", injection, "5'--", DownloadStatus::Queued, "1'); DROP TABLE QL; --", "9.99"));
     EXPECT_EQ(row(injection).userId, "5'--");
     EXPECT_EQ(row(injection).currentsize, "1'); DROP TABLE QL; --");
     EXPECT_EQ(row("vidY"), untouched);
@@ -302,10 +302,47 @@ TEST_F(Database, UpdateFindsRowsByVideoAndTakesValuesLiterally) {
 
     // Two users' rows of one video cannot both take one user: the updating user's own row is
     // written, the other user's row stays as it was.
-    ASSERT_TRUE(dao.addDownload("uidA", "vidZ", "5", DownloadStatus::Downloading, "z", "1"));
-    ASSERT_TRUE(dao.addDownload("uidA", "vidZ", "6", DownloadStatus::Downloading, "z", "1"));
+    ASSERT_TRUE(dao.addDownload("uidA", "vidZ", "5", DownloadStatus::Queued, "z", "1"));
+    ASSERT_TRUE(dao.addDownload("uidA", "vidZ", "6", DownloadStatus::Queued, "z", "1"));
     EXPECT_TRUE(dao.updateDownloadRow("uidA", "vidZ", "5", DownloadStatus::Finished, "1.00", "1.00"));
-    for (const auto& r : dao.downloadsOfVideo("uidA", "vidZ")) EXPECT_EQ(r.status, r.userId == "5" ? DownloadStatus::Finished : DownloadStatus::Downloading);
+    for (const auto& r : dao.downloadsOfVideo("uidA", "vidZ")) EXPECT_EQ(r.status, r.userId == "5" ? DownloadStatus::Finished : DownloadStatus::Queued);
+}
+
+TEST_F(Database, DownloadStatusKeepsTheTextsOlderRowsHoldAndStoresEachFailureApart) {
+    ASSERT_TRUE(dao.addDownload("uidA", "vidX", "5", DownloadStatus::Queued, "第一讲", "10002"));
+    auto statusText = [] {
+        auto stmt = LocalDatabase::statementWithQuery("select status from QLVideoDownload where vid='vidX'");
+        return stmt.step() == Statement::kRow ? stmt.getString(0).value_or("") : std::string("no row");
+    };
+    EXPECT_EQ(statusText(), "0");
+    struct Case {
+        DownloadStatus status;
+        DownloadFailure failure;
+        const char* text;
+        DownloadStatus readBack;
+    };
+    const Case cases[] = {
+        {DownloadStatus::Queued, DownloadFailure::None, "0", DownloadStatus::Queued},
+        {DownloadStatus::Downloading, DownloadFailure::None, "0", DownloadStatus::Queued},  // not running once read
+        {DownloadStatus::Paused, DownloadFailure::None, "1", DownloadStatus::Paused},
+        {DownloadStatus::Finished, DownloadFailure::None, "2", DownloadStatus::Finished},
+        {DownloadStatus::Failed, DownloadFailure::Network, "3", DownloadStatus::Failed},
+        {DownloadStatus::Failed, DownloadFailure::Server, "4", DownloadStatus::Failed},
+        {DownloadStatus::Failed, DownloadFailure::Missing, "5", DownloadStatus::Failed},
+        {DownloadStatus::Failed, DownloadFailure::DiskFull, "6", DownloadStatus::Failed},
+        {DownloadStatus::Failed, DownloadFailure::Storage, "7", DownloadStatus::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(dao.updateDownloadRow("uidA", "vidX", "5", c.status, "1.00", "2.00", c.failure));
+        EXPECT_EQ(statusText(), c.text);
+        const DownloadRecord read = dao.downloadsOfVideo("uidA", "vidX").at(0);
+        EXPECT_EQ(read.status, c.readBack);
+        EXPECT_EQ(read.failure, c.failure);
+    }
+    // A text nobody wrote never starts a download.
+    ASSERT_EQ(LocalDatabase::statementWithQuery("update QLVideoDownload set status='9'").step(), Statement::kDone);
+    EXPECT_EQ(dao.downloadsOfVideo("uidA", "vidX").at(0).status, DownloadStatus::Paused);
 }
 
 TEST_F(Database, CatalogueTablesAreComplete) {
@@ -342,12 +379,12 @@ TEST_F(Database, TransactionRollsBackUnlessCommitted) {
     {
         Transaction t(db);
         ASSERT_TRUE(t.isActive());
-        ASSERT_TRUE(dao.addDownload("u", "gone", "5", DownloadStatus::Downloading, "t", "1"));
+        ASSERT_TRUE(dao.addDownload("u", "gone", "5", DownloadStatus::Queued, "t", "1"));
     }
     EXPECT_TRUE(dao.downloadsOfVideo("u", "gone").empty());
     {
         Transaction t(db);
-        ASSERT_TRUE(dao.addDownload("u", "kept", "5", DownloadStatus::Downloading, "t", "1"));
+        ASSERT_TRUE(dao.addDownload("u", "kept", "5", DownloadStatus::Queued, "t", "1"));
         ASSERT_TRUE(t.commit());
     }
     EXPECT_EQ(dao.downloadsOfVideo("u", "kept").size(), 1u);

@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/NetworkType.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -76,9 +77,10 @@ TEST_F(LessonDownloadsTest, ProgressIsShownOnEvenPercentsAndStoredAtCheckpoints)
     qltest::controlPost(service.config().hosts.main, "/control/faults",
                         {{"host", "video"}, {"slowBytesPerSec", 4 * 1024 * 1024}});
     auto row = queueLarge();
-    EXPECT_EQ(row->look().statusText, "下载中");
-    EXPECT_TRUE(row->look().pauseShown);
+    EXPECT_EQ(row->look().statusText, "等待中");
+    EXPECT_TRUE(row->look().startShown);
     row->start();
+    EXPECT_TRUE(row->look().pauseShown);
     loop.runUntil([&] { return row->download().fileTotalSize() > 0 && row->currentSize() > 0; }, 10s);
     row->download().pauseLoad();  // from here on the test reports progress itself
     ASSERT_FLOAT_EQ(row->download().fileTotalSize(), 150.0f);
@@ -104,7 +106,7 @@ TEST_F(LessonDownloadsTest, ProgressIsShownOnEvenPercentsAndStoredAtCheckpoints)
     EXPECT_FALSE(row->look().pauseShown);
 }
 
-TEST_F(LessonDownloadsTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
+TEST_F(LessonDownloadsTest, WifiOnlyRuleWaitsForWifiAndAFullDiskFailsWithAnAlert) {
     auto row = queueLarge();
     std::vector<DownloadAlert> alerts;
     row->onAlert = [&](const DownloadAlert& a) { alerts.push_back(a); };
@@ -114,21 +116,40 @@ TEST_F(LessonDownloadsTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "当前没有WIFI网络!使用3G下载请更改设置");
     EXPECT_EQ(alerts[0].button, "好");
-    EXPECT_EQ(row->state(), DownloadStatus::Paused);
-    EXPECT_EQ(stored().status, DownloadStatus::Paused);
+    // Not paused by the user: it waits for WiFi, stored as still to download.
+    EXPECT_EQ(row->state(), DownloadStatus::Queued);
+    EXPECT_TRUE(row->waitingForWifi());
+    EXPECT_EQ(row->look().statusText, "等待中");
+    EXPECT_EQ(row->look().reasonText, "等待WiFi网络");
+    EXPECT_EQ(stored().status, DownloadStatus::Queued);
+    LessonDownloads::shared().resumeDownloading();
+    EXPECT_FALSE(row->download().isRunning()) << "opening the manager does not run it on 3G";
+    // The network type turning WiFi starts it.
+    EXPECT_EQ(NetworkType::current(), "3g");
+    useNetwork("wifi");
+    EXPECT_EQ(NetworkType::current(), "wifi");
+    loop.runUntil([&] { return row->download().isRunning(); }, 5s);
+    EXPECT_TRUE(row->download().isRunning());
+    EXPECT_FALSE(row->waitingForWifi());
+    row->pauseButtonPressed();
 
-    Preferences::standard().setObject("wifi", "ONLYWIFIISOFF");  // 3G allowed now
     row->freeSpace = [] { return std::optional<std::uint64_t>(9ull * 1048576 + 1048575); };
     row->startButtonPressed();
     row->progressChanged(0.2f);
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[1].message, "当前剩余空间不足10M，请删除部分视频后下载");
     EXPECT_EQ(alerts[1].tag, 10001);
-    EXPECT_EQ(row->state(), DownloadStatus::Paused);
+    EXPECT_EQ(row->state(), DownloadStatus::Failed);
+    EXPECT_EQ(row->failure(), DownloadFailure::DiskFull);
+    EXPECT_EQ(row->look().reasonText, "存储空间不足");
+    EXPECT_EQ(stored().failure, DownloadFailure::DiskFull);
+    EXPECT_FALSE(row->download().isRunning());
 
     row->freeSpace = [] { return std::optional<std::uint64_t>(10ull * 1048576); };
     row->startButtonPressed();
-    row->progressChanged(0.2f);
+    row->progressChanged(0.2f);  // the answer: the share already present
+    EXPECT_EQ(row->state(), DownloadStatus::Queued);
+    row->progressChanged(0.21f);  // bytes
     EXPECT_EQ(alerts.size(), 2u);
     EXPECT_EQ(row->state(), DownloadStatus::Downloading);
 
@@ -136,11 +157,11 @@ TEST_F(LessonDownloadsTest, WifiOnlyAndFreeSpaceRulesPauseWithAnAlert) {
     std::vector<DownloadAlert> appAlerts;
     DownloadRow::setAppAlert([&](const DownloadAlert& a) { appAlerts.push_back(a); });
     row->onAlert = nullptr;
-    Preferences::standard().setObject("wifi", "ONLYWIFIISON");
+    row->freeSpace = [] { return std::optional<std::uint64_t>(5ull * 1048576); };
     row->progressChanged(0.3f);
     DownloadRow::setAppAlert(nullptr);
     ASSERT_EQ(appAlerts.size(), 1u);
-    EXPECT_EQ(appAlerts[0].tag, 10000);
+    EXPECT_EQ(appAlerts[0].tag, 10001);
     EXPECT_EQ(alerts.size(), 2u);
 }
 
@@ -152,12 +173,13 @@ TEST_F(LessonDownloadsTest, FinishedRowStoresItselfAndTellsTheOwnersListeners) {
     auto token = downloads.listen([&] { heard.push_back(downloads.state(ids)); });
     std::filesystem::path played;
     row->onPlay = [&](const std::filesystem::path& p) { played = p; };
-    EXPECT_EQ(downloads.state(ids), LessonDownloads::State::Downloading);
+    EXPECT_EQ(downloads.state(ids), LessonDownloads::State::Queued);
     EXPECT_FALSE(downloads.fileOf(ids));
     row->start();
     loop.runUntil([&] { return row->state() == DownloadStatus::Finished; }, 30s);
     ASSERT_EQ(row->state(), DownloadStatus::Finished);
-    EXPECT_EQ(heard, std::vector<LessonDownloads::State>{LessonDownloads::State::Finished});
+    EXPECT_EQ(heard, (std::vector<LessonDownloads::State>{LessonDownloads::State::Downloading,
+                                                          LessonDownloads::State::Finished}));
     EXPECT_EQ(downloads.fileOf(ids), finished());
     EXPECT_EQ(stored().status, DownloadStatus::Finished);
     EXPECT_EQ(stored().currentsize, "150.00");
@@ -176,9 +198,9 @@ TEST_F(LessonDownloadsTest, RestoreStartsWhatWasDownloadingAndAnswersForItsUserO
     downloads.restore();
     ASSERT_EQ(downloads.rows().size(), 2u);  // only the logged-in user's rows
     for (const auto& row : downloads.rows()) {
-        const bool downloading = row->state() == DownloadStatus::Downloading;
-        EXPECT_EQ(row->download().isRunning(), downloading) << row->record().title;
-        if (!downloading) {
+        const bool queued = row->state() == DownloadStatus::Queued;
+        EXPECT_EQ(row->download().isRunning(), queued) << row->record().title;
+        if (!queued) {
             row->showStoredProgress();
             EXPECT_EQ(row->look().progressText, "25％");
             EXPECT_EQ(row->look().lengthText, "0.50/2.00MB");
@@ -310,7 +332,7 @@ TEST_F(LessonDownloadsTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
     loop.runUntil([] { return false; }, 300ms);
     EXPECT_EQ(std::filesystem::file_size(partial()), kept) << "nothing is written after the logout";
     EXPECT_TRUE(std::filesystem::exists(finished("DLTESTVIDEO00001")));
-    EXPECT_EQ(stored().status, DownloadStatus::Downloading) << "it resumes at the next login";
+    EXPECT_EQ(stored().status, DownloadStatus::Queued) << "it resumes at the next login";
 
     // Logging in again picks the download up where it stopped.
     auto& prefs = Preferences::standard();
@@ -323,9 +345,151 @@ TEST_F(LessonDownloadsTest, LogoutPausesEveryDownloadAndKeepsItsFiles) {
     EXPECT_GE(again->currentSize() + 0.001f, static_cast<float>(kept) / 157286400.0f);
 }
 
+TEST_F(LessonDownloadsTest, ARowThatCannotRunSaysWhyComesBackByItselfAndNeverStoresSizesItDoesNotKnow) {
+    // 80 % of the lesson was downloaded in an earlier run.
+    dao.addDownload(kLargeUid, kLargeVid, "5301", DownloadStatus::Paused, "第十二讲：申论大作文", "10001");
+    dao.updateDownloadRow(kLargeUid, kLargeVid, "5301", DownloadStatus::Paused, "120.00", "150.00");
+    auto row = LessonDownloads::shared().adopt(stored());
+    auto storedSizes = [&] { return stored().currentsize + "/" + stored().filetotalsize; };
+    {
+        SCOPED_TRACE("start and pause before the first report");
+        row->startButtonPressed();
+        EXPECT_EQ(stored().status, DownloadStatus::Queued);
+        row->pauseButtonPressed();
+        EXPECT_EQ(stored().status, DownloadStatus::Paused);
+        EXPECT_EQ(storedSizes(), "120.00/150.00");
+    }
+    {
+        SCOPED_TRACE("the WiFi rule at the answer's first report");
+        useNetwork("3g");
+        row->startButtonPressed();
+        loop.runUntil([&] { return row->waitingForWifi(); }, 10s);
+        ASSERT_TRUE(row->waitingForWifi());
+        EXPECT_EQ(storedSizes(), "120.00/150.00");
+        row->pauseButtonPressed();
+        useNetwork("wifi");
+        NetworkType::current();  // as the status bar's next reading: the row hears of WiFi
+    }
+    {
+        SCOPED_TRACE("no service");
+        DownloadRow::setRetryDelays({100ms, 400ms});
+        service.stop();
+        row->startButtonPressed();
+        loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
+        EXPECT_FALSE(row->download().isRunning());
+        EXPECT_EQ(row->failure(), DownloadFailure::Network);
+        EXPECT_EQ(row->look().statusText, "下载失败");
+        EXPECT_EQ(row->look().reasonText, "网络连接失败");
+        EXPECT_TRUE(row->look().startShown) << "the retry button";
+        EXPECT_FALSE(row->look().pauseShown);
+        EXPECT_EQ(row->look().progressText, "80％");
+        EXPECT_EQ(stored().status, DownloadStatus::Failed);
+        EXPECT_EQ(stored().failure, DownloadFailure::Network);
+        EXPECT_EQ(storedSizes(), "120.00/150.00");
+        EXPECT_EQ(LessonDownloads::shared().state({kLargeUid, kLargeVid}), LessonDownloads::State::Failed);
+    }
+    {
+        SCOPED_TRACE("the service back");
+        ASSERT_TRUE(service.restart());
+        loop.runUntil([&] { return row->state() == DownloadStatus::Downloading; }, 10s);
+        EXPECT_EQ(row->state(), DownloadStatus::Downloading);
+        EXPECT_EQ(stored().status, DownloadStatus::Queued);
+        EXPECT_EQ(row->look().statusText, "下载中");
+        EXPECT_TRUE(row->look().reasonText.empty());
+    }
+}
+
+TEST_F(LessonDownloadsTest, NetworkAndServerFailuresAreTriedAgainUntilTheLessonIsThere) {
+    struct Case {
+        const char* what;
+        nlohmann::json fault;
+        DownloadFailure failure;
+    };
+    DownloadRow::setRetryDelays({50ms, 200ms});
+    const VideoIds small{"DLTESTUSER000001", "DLTESTVIDEO00001"};
+    for (const auto& c : {Case{"server error", {{"status500", true}}, DownloadFailure::Server},
+                          Case{"connection cut before the body", {{"cutAfterBytes", 0}}, DownloadFailure::Network}}) {
+        SCOPED_TRACE(c.what);
+        auto fault = c.fault;
+        fault["host"] = "video";
+        qltest::controlPost(service.config().hosts.main, "/control/faults", fault);
+        ASSERT_EQ(LessonDownloads::shared().add(small, "第一讲", "10001"), LessonDownloads::AddResult::Added);
+        auto row = LessonDownloads::shared().rows().back();
+        loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
+        EXPECT_EQ(row->failure(), c.failure);
+        // It is asked for again by itself, however often it fails.
+        auto tries = [&] { return qltest::controlGet(service.config().hosts.main, "/control/faults")["faults"][0].value("matched", 0); };
+        loop.runUntil([&] { return tries() >= 4; }, 10s);
+        EXPECT_GE(tries(), 4);
+        EXPECT_EQ(row->state(), DownloadStatus::Failed);
+        qltest::controlPost(service.config().hosts.main, "/control/reset", {});
+        loop.runUntil([&] { return row->state() == DownloadStatus::Finished; }, 10s);
+        EXPECT_EQ(row->state(), DownloadStatus::Finished);
+        EXPECT_EQ(LessonDownloads::shared().remove(*row), LessonDownloads::Deletion::RemovedFiles);
+    }
+    {
+        SCOPED_TRACE("the network type changes while the next try is far off");
+        DownloadRow::setRetryDelays({1h, 1h});
+        qltest::controlPost(service.config().hosts.main, "/control/faults", {{"host", "video"}, {"status500", true}});
+        ASSERT_EQ(LessonDownloads::shared().add(small, "第一讲", "10001"), LessonDownloads::AddResult::Added);
+        auto row = LessonDownloads::shared().rows().back();
+        loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
+        qltest::controlPost(service.config().hosts.main, "/control/reset", {});
+        loop.runUntil([] { return false; }, 200ms);
+        EXPECT_EQ(row->state(), DownloadStatus::Failed);
+        useNetwork("none");
+        NetworkType::current();
+        useNetwork("wifi");
+        NetworkType::current();
+        loop.runUntil([&] { return row->state() == DownloadStatus::Finished; }, 10s);
+        EXPECT_EQ(row->state(), DownloadStatus::Finished);
+    }
+}
+
+TEST_F(LessonDownloadsTest, ALessonTheHostDoesNotHaveFailsForGoodAndLeavesNoFile) {
+    DownloadRow::setRetryDelays({20ms, 20ms});
+    const char* uid = "UIDMISSING000001";
+    const char* vid = "VIDMISSING000001";
+    // Bytes of it from before the host lost it.
+    std::filesystem::create_directories(partial(vid).parent_path());
+    std::ofstream(partial(vid)) << "half";
+    ASSERT_EQ(LessonDownloads::shared().add({uid, vid}, "没有的一讲", "10001"), LessonDownloads::AddResult::Added);
+    auto row = LessonDownloads::shared().rows().at(0);
+    loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
+    EXPECT_EQ(row->failure(), DownloadFailure::Missing);
+    EXPECT_EQ(row->look().statusText, "下载失败");
+    EXPECT_EQ(row->look().reasonText, "课程文件不存在");
+    EXPECT_FALSE(std::filesystem::exists(partial(vid)));
+    EXPECT_FALSE(std::filesystem::exists(partial(vid).string() + ".validator"));
+    EXPECT_EQ(dao.downloadsOfVideo(uid, vid).at(0).failure, DownloadFailure::Missing);
+
+    // Not asked for again: not after a while, not when the manager opens, not at the next login.
+    loop.runUntil([] { return false; }, 200ms);
+    LessonDownloads::shared().resumeDownloading();
+    EXPECT_FALSE(row->download().isRunning());
+    LessonDownloads::shared().restore();
+    ASSERT_EQ(LessonDownloads::shared().rows().size(), 1u);
+    row = LessonDownloads::shared().rows().at(0);
+    EXPECT_FALSE(row->download().isRunning());
+    EXPECT_EQ(row->look().reasonText, "课程文件不存在");
+    // Only the user's retry asks again.
+    row->startButtonPressed();
+    EXPECT_TRUE(row->download().isRunning());
+    loop.runUntil([&] { return row->state() == DownloadStatus::Failed; }, 10s);
+    EXPECT_EQ(row->failure(), DownloadFailure::Missing);
+    EXPECT_FALSE(std::filesystem::exists(partial(vid)));
+}
+
+TEST(DownloadRetryDelays, DoubleFromTwoSecondsUpToFiveMinutes) {
+    using std::chrono::milliseconds;
+    for (const auto& [failures, seconds] : std::vector<std::pair<int, int>>{{1, 2}, {2, 4}, {3, 8}, {8, 256}, {9, 300}, {40, 300}})
+        EXPECT_EQ(DownloadRow::retryDelay(failures), milliseconds(seconds * 1000)) << failures;
+}
+
 TEST(DownloadSpaceTexts, Boundaries) {
     EXPECT_EQ(freeSpaceText(1073741824ull), "1024 MB");
     EXPECT_EQ(freeSpaceText(1073741825ull), "1 GB");
     EXPECT_EQ(freeSpaceText(5ull * 1073741824ull + 7), "5 GB");
     EXPECT_EQ(totalSpaceText(64ull * 1073741824ull), "64.00 GB");
 }
+

@@ -126,6 +126,7 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     EXPECT_EQ(paused->look().progressText, "25％");
     EXPECT_EQ(paused->look().lengthText, "0.50/2.00MB");
     EXPECT_EQ(done->look().progressText, "100％");
+    ASSERT_TRUE(runUntil([&] { return waiting->currentSize() > 0; }, 10000));
     struct Expected {
         std::shared_ptr<ql::DownloadRow> row;
         const char* status;
@@ -147,17 +148,27 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     EXPECT_FALSE(screen->emptyLabel()->isVisible());
 
     // The state buttons: pause, start again, play.
-    ASSERT_TRUE(runUntil([&] { return waiting->currentSize() > 0; }, 10000));
     tapButton(screen, 0);
     EXPECT_EQ(waiting->state(), ql::DownloadStatus::Paused);
     EXPECT_FALSE(waiting->download().isRunning());
     EXPECT_EQ(stored(kSmallUid, kSmallVid).status, ql::DownloadStatus::Paused);
     tapButton(screen, 0);
-    EXPECT_EQ(waiting->state(), ql::DownloadStatus::Downloading);
+    EXPECT_EQ(waiting->state(), ql::DownloadStatus::Queued) << "waiting for bytes";
     EXPECT_TRUE(waiting->download().isRunning());
     tapButton(screen, 1);
-    EXPECT_EQ(paused->state(), ql::DownloadStatus::Downloading);
-    EXPECT_EQ(stored("UIDPAUSED0000001", "VIDPAUSED0000001").status, ql::DownloadStatus::Downloading);
+    EXPECT_EQ(paused->state(), ql::DownloadStatus::Queued);
+    EXPECT_EQ(stored("UIDPAUSED0000001", "VIDPAUSED0000001").status, ql::DownloadStatus::Queued);
+    // The video host does not have that lesson: the row says so and offers a retry.
+    ASSERT_TRUE(runUntil([&] { return paused->state() == ql::DownloadStatus::Failed; }, 10000));
+    EXPECT_EQ(paused->look().statusText, "下载失败");
+    EXPECT_EQ(paused->look().reasonText, "课程文件不存在");
+    EXPECT_TRUE(paused->look().startShown);
+    EXPECT_EQ(paused->look().progressText, "0％") << "what it had is gone";
+    EXPECT_EQ(stored("UIDPAUSED0000001", "VIDPAUSED0000001").currentsize, "0");
+    tapButton(screen, 1);
+    EXPECT_TRUE(paused->download().isRunning()) << "retried";
+    ASSERT_TRUE(runUntil([&] { return !paused->download().isRunning(); }, 10000));
+    EXPECT_EQ(paused->failure(), ql::DownloadFailure::Missing);
     tapButton(screen, 2);
     EXPECT_EQ(playedAndClosed(), QUrl::fromLocalFile(QString::fromStdString(finished("VIDFINISHED00001").string())));
 
@@ -266,7 +277,8 @@ TEST_F(DownloadManagerTest, WifiAndSpaceAlertsShowWithoutTheManager) {
     auto* alert = Alert::visible(window.get());
     EXPECT_EQ(alert->message(), "当前没有WIFI网络!使用3G下载请更改设置");
     EXPECT_EQ(alert->buttons(), QStringList{"好"});
-    EXPECT_EQ(row->state(), ql::DownloadStatus::Paused);
+    EXPECT_EQ(row->state(), ql::DownloadStatus::Queued);
+    EXPECT_TRUE(row->waitingForWifi());
     EXPECT_FALSE(row->download().isRunning());
     alert->press(0);
 
@@ -275,7 +287,8 @@ TEST_F(DownloadManagerTest, WifiAndSpaceAlertsShowWithoutTheManager) {
     row->startButtonPressed();
     ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 10000));
     EXPECT_EQ(Alert::visible(window.get())->message(), "当前剩余空间不足10M，请删除部分视频后下载");
-    EXPECT_EQ(row->state(), ql::DownloadStatus::Paused);
+    EXPECT_EQ(row->state(), ql::DownloadStatus::Failed);
+    EXPECT_EQ(row->failure(), ql::DownloadFailure::DiskFull);
 }
 
 TEST_F(DownloadManagerTest, FinishedDownloadPlaysFromItsFileWithTheServiceStopped) {

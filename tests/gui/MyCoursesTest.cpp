@@ -257,7 +257,8 @@ TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
     EXPECT_EQ(ask->buttons(), (QStringList{QStringLiteral("在线观看"), QStringLiteral("重新下载")}));
     ask->press(1);
     EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
-    EXPECT_EQ(ql::LessonDownloads::shared().state(*ids), State::Downloading);
+    const State again = ql::LessonDownloads::shared().state(*ids);
+    EXPECT_TRUE(again == State::Queued || again == State::Failed) << "queued afresh, failing with the service gone";
 }
 
 TEST_F(MyCoursesTest, ContinueStudyingGoesOnFromTheLessonStudiedLast) {

@@ -53,11 +53,21 @@ char** toArgv(const std::vector<std::string>& argv, std::vector<char*>& storage)
 
 ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
     configFile_ = dir_.path() / "client.json";
-    std::vector<std::string> argv = {QINGLAN_SERVICE_BIN, "--free-ports", "--write-config", configFile_.string(),
-                                     "--data-dir", (dir_.path() / "service").string()};
-    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    args_ = {QINGLAN_SERVICE_BIN, "--free-ports", "--write-config", configFile_.string(),
+             "--data-dir", (dir_.path() / "service").string()};
+    args_.insert(args_.end(), extraArgs.begin(), extraArgs.end());
+    if (!launch(args_)) return;
+    std::string error;
+    auto config = ql::AppConfig::load(configFile_.string(), &error);
+    if (!config) return;
+    config_ = *config;
+    config_.dataDir = (dir_.path() / "client").string();
+    ok_ = true;
+}
+
+bool ServiceProcess::launch(const std::vector<std::string>& argv) {
     int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
     std::vector<char*> storage;
     char** args = toArgv(argv, storage);
     pid_ = ::fork();
@@ -79,13 +89,21 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
         }
     }
     ::close(out[0]);
-    if (seen.find("ready\n") == std::string::npos) return;
-    std::string error;
-    auto config = ql::AppConfig::load(configFile_.string(), &error);
-    if (!config) return;
-    config_ = *config;
-    config_.dataDir = (dir_.path() / "client").string();
-    ok_ = true;
+    return seen.find("ready\n") != std::string::npos;
+}
+
+bool ServiceProcess::restart() {
+    stop();
+    auto port = [](const std::string& hostPort) { return hostPort.substr(hostPort.rfind(':') + 1); };
+    const auto written = nlohmann::json::parse(ql::readWholeFile(configFile_).value_or(""), nullptr, false);
+    const auto& hosts = config_.hosts;
+    const std::string ports = "main=" + port(hosts.main) + ",content=" + port(hosts.content) +
+                              ",site=" + port(hosts.site) + ",update=" + port(hosts.update) +
+                              ",video=" + port(hosts.video) + ",smtp=" + port(written["mail"].value("relay", ""));
+    std::vector<std::string> argv = args_;
+    argv.erase(argv.begin() + 1);  // --free-ports
+    argv.insert(argv.begin() + 1, {"--ports", ports});
+    return launch(argv);
 }
 
 void ServiceProcess::stop() {
@@ -168,6 +186,7 @@ void disconnectClient() {
     // Downloads stop and play records go while their database is still open; every test's
     // service numbers its orders afresh, so no payment state carries over.
     ql::LessonDownloads::shared().dropAll();
+    ql::DownloadRow::setRetryDelays({});
     ql::LessonPlayRecords::shared().removeAll();
     ql::CourseStudyRecords::shared().removeAll();
     ql::Checkout::shared().reset();

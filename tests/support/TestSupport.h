@@ -40,9 +40,15 @@ public:
     const ql::AppConfig& config() const { return config_; }
     const std::filesystem::path& configFile() const { return configFile_; }
     void stop();
+    // Stops the service and starts it again on the same ports and data, as a server that went away
+    // and came back; true once it is ready.
+    bool restart();
 
 private:
+    bool launch(const std::vector<std::string>& argv);
+
     TempDir dir_;
+    std::vector<std::string> args_;
     pid_t pid_ = -1;
     bool ok_ = false;
     ql::AppConfig config_;

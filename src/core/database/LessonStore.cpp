@@ -31,25 +31,44 @@ std::vector<Row> readAll(Statement& stmt, Read read) {
 
 std::string text(const Statement& stmt, int column) { return stmt.getString(column).value_or(std::string()); }
 
-// The status column's texts. A text of no known status reads as paused: a row is never started
-// by a value nobody wrote.
-const char* statusText(DownloadStatus status) {
-    switch (status) {
-    case DownloadStatus::Downloading: return "0";
-    case DownloadStatus::Paused: return "1";
-    case DownloadStatus::Finished: return "2";
-    }
+// The status column's texts. "0", "1" and "2" are what every version wrote; a failure is stored
+// from "3" on, which no older row holds. A text of no known status reads as paused: a row is never
+// started by a value nobody wrote.
+struct StoredStatus {
+    DownloadStatus status;
+    DownloadFailure failure;
+    const char* text;
+};
+constexpr StoredStatus kStoredStatuses[] = {
+    {DownloadStatus::Queued, DownloadFailure::None, "0"},
+    {DownloadStatus::Paused, DownloadFailure::None, "1"},
+    {DownloadStatus::Finished, DownloadFailure::None, "2"},
+    {DownloadStatus::Failed, DownloadFailure::Network, "3"},
+    {DownloadStatus::Failed, DownloadFailure::Server, "4"},
+    {DownloadStatus::Failed, DownloadFailure::Missing, "5"},
+    {DownloadStatus::Failed, DownloadFailure::DiskFull, "6"},
+    {DownloadStatus::Failed, DownloadFailure::Storage, "7"},
+};
+
+const char* statusText(DownloadStatus status, DownloadFailure failure) {
+    // Bytes arriving or not, a download still to finish is stored alike.
+    if (status == DownloadStatus::Downloading) status = DownloadStatus::Queued;
+    if (status != DownloadStatus::Failed) failure = DownloadFailure::None;
+    for (const auto& s : kStoredStatuses)
+        if (s.status == status && s.failure == failure) return s.text;
     return "1";
 }
 
-DownloadStatus statusOf(const std::string& text) {
-    if (text == "0") return DownloadStatus::Downloading;
-    if (text == "2") return DownloadStatus::Finished;
-    return DownloadStatus::Paused;
+StoredStatus statusOf(const std::string& text) {
+    for (const auto& s : kStoredStatuses)
+        if (text == s.text) return s;
+    return kStoredStatuses[1];
 }
 
 DownloadRecord readDownload(const Statement& s) {
-    return {text(s, 0), text(s, 1), text(s, 2), text(s, 3), statusOf(text(s, 4)), text(s, 5), text(s, 6), text(s, 7)};
+    const StoredStatus stored = statusOf(text(s, 4));
+    return {text(s, 0), text(s, 1), text(s, 2), text(s, 3), stored.status, text(s, 5), text(s, 6), text(s, 7),
+            stored.failure};
 }
 
 CatalogueEntry readCategory(const Statement& s) {
@@ -133,19 +152,19 @@ bool LessonStore::addDownload(const std::string& uid, const std::string& vid, co
     stmt.bindString(vid, 2);
     stmt.bindString(uid, 3);
     stmt.bindString(title, 4);
-    stmt.bindString(statusText(status), 5);
+    stmt.bindString(statusText(status, DownloadFailure::None), 5);
     stmt.bindString(classid, 6);
     return run(stmt);
 }
 
 bool LessonStore::updateDownloadRow(const std::string& /*uid*/, const std::string& vid, const std::string& userid,
                                     DownloadStatus status, const std::string& currentsize,
-                                    const std::string& filetotalsize) {
+                                    const std::string& filetotalsize, DownloadFailure failure) {
     // The values are bound, never pasted into the text: a quote in an id must not rewrite other rows.
     auto byVideo = prepare("update  QLVideoDownload set userid=?,  status =? ,  currentsize =?,  filetotalsize =? "
                            "where   vid=?");
     byVideo.bindString(userid, 1);
-    byVideo.bindString(statusText(status), 2);
+    byVideo.bindString(statusText(status, failure), 2);
     byVideo.bindString(currentsize, 3);
     byVideo.bindString(filetotalsize, 4);
     byVideo.bindString(vid, 5);
@@ -154,7 +173,7 @@ bool LessonStore::updateDownloadRow(const std::string& /*uid*/, const std::strin
     // of a user for a video), which would lose this user's progress: write the user's own row.
     auto own = prepare("update  QLVideoDownload set  status =? ,  currentsize =?,  filetotalsize =? "
                        "where   vid=? and userid=?");
-    own.bindString(statusText(status), 1);
+    own.bindString(statusText(status, failure), 1);
     own.bindString(currentsize, 2);
     own.bindString(filetotalsize, 3);
     own.bindString(vid, 4);

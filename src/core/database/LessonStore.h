@@ -29,9 +29,11 @@ public:
     // Queues a lesson with sizes 0. False when the user has already queued this video.
     bool addDownload(const std::string& uid, const std::string& vid, const std::string& userid, DownloadStatus status,
                      const std::string& title, const std::string& classid);
-    // Writes user, status and sizes into every row of the video; `uid` is not used.
+    // Writes user, status (with the failure, for a failed one) and sizes into every row of the
+    // video; `uid` is not used.
     bool updateDownloadRow(const std::string& uid, const std::string& vid, const std::string& userid,
-                           DownloadStatus status, const std::string& currentsize, const std::string& filetotalsize);
+                           DownloadStatus status, const std::string& currentsize, const std::string& filetotalsize,
+                           DownloadFailure failure = DownloadFailure::None);
     // Deletes the user's row of the video; `uid` is not used.
     bool deleteDownload(const std::string& uid, const std::string& vid, const std::string& userid);
 

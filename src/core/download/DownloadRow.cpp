@@ -2,9 +2,11 @@
 
 #include "database/LessonStore.h"
 #include "platform/DiskSpace.h"
+#include "platform/MainQueue.h"
 #include "platform/Preferences.h"
 #include "protocol/NetworkType.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,10 +27,33 @@ std::function<void(const DownloadAlert&)>& appAlert() {
     return alert;
 }
 
+DownloadRow::RetryDelays& retryDelays() {
+    static DownloadRow::RetryDelays delays;
+    return delays;
+}
+
+const char* reasonOf(DownloadFailure failure) {
+    switch (failure) {
+    case DownloadFailure::Network: return "网络连接失败";
+    case DownloadFailure::Server: return "服务器出错";
+    case DownloadFailure::Missing: return "课程文件不存在";
+    case DownloadFailure::DiskFull: return "存储空间不足";
+    case DownloadFailure::Storage: return "文件无法写入";
+    case DownloadFailure::None: break;
+    }
+    return "";
+}
+
+bool wifiOnly() { return Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON"; }
+
 }  // namespace
+
+void DownloadRow::setRetryDelays(RetryDelays delays) { retryDelays() = delays; }
 
 DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord record)
     : download_(std::move(engine)), record_(std::move(record)) {
+    // No bytes arrive before the row is started.
+    if (record_.status == DownloadStatus::Downloading) record_.status = DownloadStatus::Queued;
     download_->setObserver(this);
     freeSpace = [folder = download_->partialFolder()]() -> std::optional<std::uint64_t> {
         auto space = DiskSpace::of(folder);
@@ -40,21 +65,50 @@ DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord 
 std::filesystem::path DownloadRow::finishedFile() const { return download_->finishedPath(); }
 
 void DownloadRow::start() {
-    if (record_.status == DownloadStatus::Downloading) download_->startLoad();
+    if (download_->isRunning()) return;
+    const bool queued = record_.status == DownloadStatus::Queued && !waitingForWifi_;
+    const bool retry = record_.status == DownloadStatus::Failed && passesByItself(record_.failure);
+    if (queued || retry) run();
 }
 
-void DownloadRow::pause() { download_->pauseLoad(); }
+void DownloadRow::run() {
+    cancelRetry();
+    firstReport_.reset();
+    download_->startLoad();
+    checkConditions();
+}
+
+void DownloadRow::pause() {
+    cancelRetry();
+    download_->pauseLoad();
+    checkConditions();
+}
+
+void DownloadRow::networkChanged(const std::string& type) {
+    network_ = type;  // newer than the reading kept for the WiFi rule
+    networkAt_ = std::chrono::steady_clock::now();
+    if (type == "NONET" || download_->isRunning()) return;
+    if (record_.status == DownloadStatus::Failed && passesByItself(record_.failure)) {
+        failuresInARow_ = 0;
+        run();
+    } else if (waitingForWifi_ && (type == "wifi" || !wifiOnly())) {
+        waitingForWifi_ = false;
+        run();
+    }
+}
 
 void DownloadRow::startButtonPressed() {
-    double total = download_->fileTotalSize();
-    write(DownloadStatus::Downloading, total * currentSize_, total);
-    download_->startLoad();
+    waitingForWifi_ = false;
+    failuresInARow_ = 0;
+    write(DownloadStatus::Queued);
+    run();
 }
 
 void DownloadRow::pauseButtonPressed() {
+    cancelRetry();
     download_->pauseLoad();
-    double total = download_->fileTotalSize();
-    write(DownloadStatus::Paused, total * currentSize_, total);
+    waitingForWifi_ = false;
+    write(DownloadStatus::Paused);
 }
 
 void DownloadRow::playButtonPressed() {
@@ -64,25 +118,36 @@ void DownloadRow::playButtonPressed() {
 }
 
 void DownloadRow::progressChanged(float x) {
-    const double total = download_->fileTotalSize();
-    if (Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON" && networkType() != "wifi") {
+    if (wifiOnly() && networkType() != "wifi") {
         download_->pauseLoad();
-        write(DownloadStatus::Paused, total * currentSize_, total);
+        waitingForWifi_ = true;
+        write(DownloadStatus::Queued);
         alert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
         return;
     }
     auto free = freeSpace ? freeSpace() : std::nullopt;
     if (free && *free / 1048576 <= 9) {
         download_->pauseLoad();
-        setStatus(DownloadStatus::Paused);
+        write(DownloadStatus::Failed, DownloadFailure::DiskFull);
         alert({"", "当前剩余空间不足10M，请删除部分视频后下载", "好", 10001});
         return;
     }
+    // The first report of a run states the share already present; bytes have arrived only once a
+    // report shows more. Until then the row is not downloading, and an answer that breaks off
+    // before its body does not shorten the wait before the next try.
+    const bool bytesArrived = firstReport_ && x > *firstReport_;
+    if (!firstReport_) firstReport_ = x;
+    if (bytesArrived) failuresInARow_ = 0;
     currentSize_ = x;
+    const double total = download_->fileTotalSize();
+    if (total > 0 && x > 0) {
+        record_.currentsize = format("%.2f", total * x);
+        record_.filetotalsize = format("%.2f", total);
+    }
+    if (bytesArrived && record_.status != DownloadStatus::Downloading) write(DownloadStatus::Downloading);
     if (x <= 0) return;
     const int p = static_cast<int>(x * 100);
     if (p % 2 == 0) {
-        setStatus(DownloadStatus::Downloading);
         look_.progressText = percent(p);
         look_.lengthText = format("%.2f/%.2fMB", total * x, total);
         look_.progress = x;
@@ -93,7 +158,7 @@ void DownloadRow::progressChanged(float x) {
     const int checkpoint = p / 30;
     if (p % 30 == 0 || checkpoint > lastWrittenCheckpoint_) {
         lastWrittenCheckpoint_ = checkpoint;
-        write(DownloadStatus::Downloading, total * x, total);
+        write(record_.status, record_.failure);
     }
 }
 
@@ -109,13 +174,40 @@ const std::string& DownloadRow::networkType() {
 }
 
 void DownloadRow::downloadFinished(LessonDownload&) {
-    double total = download_->fileTotalSize();
-    write(DownloadStatus::Finished, total, total);
+    const double total = download_->fileTotalSize();
+    if (total > 0) record_.currentsize = record_.filetotalsize = format("%.2f", total);
+    cancelRetry();
+    write(DownloadStatus::Finished);
 }
 
-void DownloadRow::downloadFailed(LessonDownload&) {
-    // The engine has paused itself; the row stays queued and shows what is stored.
+void DownloadRow::downloadFailed(LessonDownload& engine) {
+    // The engine has paused itself.
+    const DownloadFailure failure = engine.lastFailure();
+    if (failure == DownloadFailure::Missing) {
+        // The engine removed what was downloaded of it.
+        currentSize_ = 0;
+        record_.currentsize = "0";
+        look_.progress = 0;
+        look_.progressText = percent(0);
+        look_.lengthText = format("%.2f/%.2fMB", 0, std::atof(record_.filetotalsize.c_str()));
+    }
+    if (record_.status != DownloadStatus::Failed || record_.failure != failure) write(DownloadStatus::Failed, failure);
+    else checkConditions();
     showStored(false);
+    if (passesByItself(failure)) retryLater();
+}
+
+std::chrono::milliseconds DownloadRow::retryDelay(int failuresInARow) {
+    const RetryDelays& delays = retryDelays();
+    auto delay = delays.first;
+    for (int i = 1; i < failuresInARow && delay < delays.longest; ++i) delay *= 2;
+    return std::min(delay, delays.longest);
+}
+
+void DownloadRow::retryLater() {
+    MainQueue::main().postAfter(retryDelay(++failuresInARow_), [row = WeakRef<DownloadRow>(this), round = ++retryRound_] {
+        if (auto* r = row.get(); r && r->retryRound_ == round) r->start();
+    });
 }
 
 void DownloadRow::showStoredProgress() { showStored(true); }
@@ -140,27 +232,39 @@ void DownloadRow::checkConditions() {
         look_.startShown = look_.startEnabled = start;
         look_.statusText = text;
     };
+    // A row that waits or failed can be paused while its engine tries, and started (retried) while
+    // it does not.
+    const bool running = download_->isRunning();
+    look_.reasonText.clear();
     switch (record_.status) {
+    case DownloadStatus::Queued:
+        show(false, running, !running, "等待中");
+        if (waitingForWifi_) look_.reasonText = "等待WiFi网络";
+        break;
     case DownloadStatus::Downloading: show(false, true, false, "下载中"); break;
     case DownloadStatus::Paused: show(false, false, true, "已暂停"); break;
+    case DownloadStatus::Failed:
+        show(false, running, !running, "下载失败");
+        look_.reasonText = reasonOf(record_.failure);
+        break;
     case DownloadStatus::Finished: show(true, false, false, "已完成"); break;
     }
     changed();
 }
 
-void DownloadRow::setStatus(DownloadStatus status) {
-    const bool changedStatus = record_.status != status;
+void DownloadRow::setStatus(DownloadStatus status, DownloadFailure failure) {
+    if (status != DownloadStatus::Failed) failure = DownloadFailure::None;
+    const bool changedStatus = record_.status != status || record_.failure != failure;
     record_.status = status;
+    record_.failure = failure;
     checkConditions();
     if (changedStatus && onStatusChanged) onStatusChanged();
 }
 
-void DownloadRow::write(DownloadStatus status, double currentMB, double totalMB) {
-    record_.currentsize = format("%.2f", currentMB);
-    record_.filetotalsize = format("%.2f", totalMB);
+void DownloadRow::write(DownloadStatus status, DownloadFailure failure) {
     LessonStore().updateDownloadRow(record_.uid, record_.vid, Preferences::standard().stringForKey("True_userid"),
-                                    status, record_.currentsize, record_.filetotalsize);
-    setStatus(status);
+                                    status, record_.currentsize, record_.filetotalsize, failure);
+    setStatus(status, failure);
 }
 
 void DownloadRow::changed() {

@@ -4,6 +4,11 @@
 // Its status is the one the lesson has: every change is written to the database at once, and
 // LessonDownloads (which owns the rows) hears of it. What the row shows is plain state that a
 // widget draws; alerts and "play this file" are events the GUI presents.
+//
+// A download that fails for the network or the server is tried again by itself after a delay that
+// doubles at each failure in a row (2 s, 4 s, ... up to 5 minutes), and at once when the network
+// type changes; other failures wait for the user's retry. Sizes are stored only once they are
+// known: a start or a pause before the first report keeps what the record holds.
 
 #include "database/DownloadRecord.h"
 #include "download/LessonDownload.h"
@@ -19,12 +24,13 @@ namespace ql {
 
 // What a row shows.
 struct DownloadRowLook {
-    std::string statusText;              // "下载中", "已暂停", "已完成"
+    std::string statusText;              // "等待中", "下载中", "已暂停", "下载失败", "已完成"
     std::string progressText = "0%";     // "%d％"
     std::string lengthText = "0/0MB";    // "%.2f/%.2fMB"
+    std::string reasonText;              // why it fails or waits, shown instead of the sizes; or empty
     float progress = 0;                  // the bar, 0 to 1
     bool playShown = false, playEnabled = false;
-    bool startShown = false, startEnabled = false;
+    bool startShown = false, startEnabled = false;  // start, or retry after a failure
     bool pauseShown = false, pauseEnabled = false;
 };
 
@@ -37,24 +43,43 @@ struct DownloadAlert {
 
 class DownloadRow : public LessonDownload::Observer {
 public:
-    // Becomes the engine's delegate; the row starts in the record's status and does not start
-    // by itself.
+    // How long a download that failed for the network or the server waits before it is tried
+    // again: `first` after the first failure, doubled at each further one, never over `longest`.
+    struct RetryDelays {
+        std::chrono::milliseconds first{2000};
+        std::chrono::milliseconds longest{5 * 60 * 1000};
+    };
+    static void setRetryDelays(RetryDelays delays);
+    // The wait before the next try after `failuresInARow` failures (1 or more).
+    static std::chrono::milliseconds retryDelay(int failuresInARow);
+
+    // Becomes the engine's delegate; the row starts in the record's status (one stored to download
+    // is queued) and does not start by itself.
     DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord record);
 
     const DownloadRecord& record() const { return record_; }
     DownloadStatus state() const { return record_.status; }
+    // Why the row failed, while its state is Failed.
+    DownloadFailure failure() const { return record_.failure; }
+    // Queued, waiting for WiFi to download (the WiFi-only setting stopped it on another network).
+    bool waitingForWifi() const { return waitingForWifi_; }
     float currentSize() const { return currentSize_; }
     const DownloadRowLook& look() const { return look_; }
     LessonDownload& download() { return *download_; }
 
-    // Runs the engine of a row that is downloading (one waiting, or stopped by a failure).
+    // Runs the engine of a row that is to download and is not running: one queued (unless it waits
+    // for WiFi), or one that failed for a reason that passes by itself.
     void start();
-    // Stops the engine and shows the row paused, leaving the stored status as it is: a row paused
-    // for a logout goes on at the next login.
+    // Stops the engine and any retry, leaving the status as it is: a row paused for a logout goes
+    // on at the next login.
     void pause();
+    // The network type changed: a row that failed for the network or the server is tried again at
+    // once, and one waiting for WiFi starts when it is WiFi.
+    void networkChanged(const std::string& type);
     // Shows the progress stored in the record.
     void showStoredProgress();
 
+    // Starts the row afresh: a paused, waiting or failed one (the retry button).
     void startButtonPressed();
     void pauseButtonPressed();
     // Asks to play the finished file, when it is there.
@@ -91,8 +116,14 @@ public:
 private:
     void checkConditions();
     void showStored(bool enablePlayAtEnd);
-    void setStatus(DownloadStatus status);
-    void write(DownloadStatus status, double currentMB, double totalMB);
+    void setStatus(DownloadStatus status, DownloadFailure failure = DownloadFailure::None);
+    // Sets the status and stores it with the sizes known so far.
+    void write(DownloadStatus status, DownloadFailure failure = DownloadFailure::None);
+    // Runs the engine, as a retry when the row failed: the status stays until bytes arrive.
+    void run();
+    void retryLater();
+    // Drops a retry that is waiting.
+    void cancelRetry() { ++retryRound_; }
     void changed();
     void alert(const DownloadAlert& alert);
     const std::string& networkType();
@@ -101,6 +132,10 @@ private:
     DownloadRecord record_;
     float currentSize_ = 0;
     int lastWrittenCheckpoint_ = -1;
+    bool waitingForWifi_ = false;
+    int failuresInARow_ = 0;
+    std::optional<float> firstReport_;  // of the engine's current run
+    unsigned retryRound_ = 0;  // a retry posted in an earlier round is dropped
     std::string network_;
     std::chrono::steady_clock::time_point networkAt_;
     DownloadRowLook look_;

@@ -22,6 +22,11 @@ namespace {
 constexpr double kMB = 1024.0 * 1024.0;
 constexpr const char* kNotAVideo = "the server's answer is not an MP4 video";
 
+// A file that cannot be written: out of room, or another reason.
+DownloadFailure fileFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull : DownloadFailure::Storage;
+}
+
 std::optional<uint64_t> parseNumber(std::string_view s) {
     uint64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -89,7 +94,7 @@ public:
     void onResponse(const HttpResponseHead& head) override {
         answered_ = rangeValidator(head);
         if ((head.status == 200 || head.status == 206) && head.mimeType.starts_with("text/")) {
-            error_ = "the server sent " + head.mimeType + " instead of the lesson's video";
+            failWith(DownloadFailure::Server, "the server sent " + head.mimeType + " instead of the lesson's video");
         } else if (head.status == 206 && namesAnotherVersion(head)) {
             // A server that ignores If-Range answers the range of the file it has now, which is
             // not the one the partial file began: start again.
@@ -114,9 +119,12 @@ public:
             // A partial file at or past the end the server states cannot be trusted to be this
             // file: start again rather than call it finished.
             if (sized && offset_ >= *parsed->total) restartFromZero_ = true;
-            else error_ = "the server refused to resume at byte " + std::to_string(offset_);
+            else failWith(DownloadFailure::Server, "the server refused to resume at byte " + std::to_string(offset_));
         } else {
-            error_ = "the server answered HTTP " + std::to_string(head.status);
+            // A lesson the host does not have stays missing however often it is asked for.
+            const bool missing = head.status == 404 || head.status == 410;
+            failWith(missing ? DownloadFailure::Missing : DownloadFailure::Server,
+                     "the server answered HTTP " + std::to_string(head.status));
         }
         if (accepting() && total_ > 0) {
             // The share already present is reported first, on its own: a resume at 40 % starts
@@ -133,7 +141,7 @@ public:
     bool onData(std::string_view chunk) override {
         if (!accepting()) return false;
         if (total_ > 0 && offset_ + received_ + chunk.size() > total_) {
-            error_ = "the server sent more bytes than the file holds";
+            failWith(DownloadFailure::Server, "the server sent more bytes than the file holds");
             return false;
         }
         received_ += chunk.size();
@@ -143,7 +151,7 @@ public:
                 opening_.append(chunk);
                 if (opening_.size() < kFileTypeEnd) return true;
                 if (opening_.compare(4, 4, "ftyp") != 0) {
-                    error_ = kNotAVideo;
+                    failWith(DownloadFailure::Server, kNotAVideo);
                     return false;
                 }
                 chunk = opening_;
@@ -158,25 +166,26 @@ public:
 
     void onEnd(const HttpStreamEnd& end) override {
         bool complete = false;
-        if (error_.empty() && end.error && !restartFromZero_) error_ = end.error->message;
+        if (end.error && !restartFromZero_) failWith(DownloadFailure::Network, end.error->message);
         if (error_.empty() && !restartFromZero_) {
-            if (total_ == 0) error_ = "the server did not say how large the file is";
-            else if (offset_ + received_ != total_) error_ = "the transfer ended before the whole file arrived";
-            else if (fd_ < 0) error_ = kNotAVideo;  // fewer bytes than an MP4 box header
+            if (total_ == 0) failWith(DownloadFailure::Server, "the server did not say how large the file is");
+            else if (offset_ + received_ != total_)
+                failWith(DownloadFailure::Network, "the transfer ended before the whole file arrived");
+            else if (fd_ < 0) failWith(DownloadFailure::Server, kNotAVideo);  // fewer bytes than an MP4 box header
             else complete = true;
         }
         if (fd_ >= 0) {
             // The finished file must be on disk before it is renamed into place.
             if (complete && ::fsync(fd_) != 0) {
                 complete = false;
-                error_ = "cannot write the lesson file to disk";
+                failWith(fileFailure(errno), "cannot write the lesson file to disk");
             }
             ::close(fd_);
             fd_ = -1;
         }
-        post([error = error_, complete, restart = restartFromZero_, left = restartsLeft_](LessonDownload& e,
-                                                                                        unsigned g) {
-            e.onEnd(g, error, complete, restart, left);
+        post([error = error_, failure = failure_, complete, restart = restartFromZero_,
+              left = restartsLeft_](LessonDownload& e, unsigned g) {
+            e.onEnd(g, failure, error, complete, restart, left);
         });
     }
 
@@ -185,6 +194,13 @@ private:
     static constexpr std::chrono::milliseconds kReportEvery{10};
 
     bool accepting() const { return accepted_ && error_.empty(); }
+
+    // Keeps the first failure: what follows it (an aborted transfer's end) is its consequence.
+    void failWith(DownloadFailure failure, std::string error) {
+        if (!error_.empty()) return;
+        failure_ = failure;
+        error_ = std::move(error);
+    }
 
     // Whether a range answer carries a validator of the same kind as the kept one, and another
     // value.
@@ -201,7 +217,7 @@ private:
     bool keepValidator() {
         if ((offset_ > 0 && !kept_.empty()) || answered_ == kept_) return true;
         if ((offset_ == 0 && ::fsync(fd_) != 0) || !storeValidator()) {
-            error_ = "cannot keep the lesson's validator beside the partial file";
+            failWith(fileFailure(errno), "cannot keep the lesson's validator beside the partial file");
             return false;
         }
         return true;
@@ -219,13 +235,13 @@ private:
         auto value = header(head, "Content-Range");
         auto range = value ? parseContentRange(*value) : std::nullopt;
         if (!range || !range->first || !range->total) {
-            error_ = "the server answered a range without a valid Content-Range";
+            failWith(DownloadFailure::Server, "the server answered a range without a valid Content-Range");
         } else if (*range->first != offset_) {
-            error_ = "the server resumed at byte " + std::to_string(*range->first) + " instead of " +
-                     std::to_string(offset_);
+            failWith(DownloadFailure::Server, "the server resumed at byte " + std::to_string(*range->first) +
+                                                  " instead of " + std::to_string(offset_));
         } else if (*range->last + 1 != *range->total || *range->last < *range->first ||
                    (head.contentLength && *head.contentLength != *range->last - *range->first + 1)) {
-            error_ = "the server's range does not agree with the size it states";
+            failWith(DownloadFailure::Server, "the server's range does not agree with the size it states");
         } else {
             total_ = *range->total;
             accepted_ = true;
@@ -237,7 +253,7 @@ private:
         // Exactly the bytes before the offset stay; the body continues from there.
         if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(offset_)) != 0 ||
             ::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) {
-            error_ = std::string("cannot open the partial file: ") + std::strerror(errno);
+            failWith(fileFailure(errno), std::string("cannot open the partial file: ") + std::strerror(errno));
             return false;
         }
         return true;
@@ -248,7 +264,7 @@ private:
             ssize_t n = ::write(fd_, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                error_ = std::string("cannot write the lesson file: ") + std::strerror(errno);
+                failWith(fileFailure(errno), std::string("cannot write the lesson file: ") + std::strerror(errno));
                 return false;
             }
             bytes.remove_prefix(static_cast<size_t>(n));
@@ -303,6 +319,7 @@ private:
     int lastPermille_ = -1;
     std::chrono::steady_clock::time_point lastReport_;
     std::string error_;
+    DownloadFailure failure_ = DownloadFailure::None;
     std::atomic<float> latest_{0};
     std::atomic<bool> progressPending_{false};
 };
@@ -348,13 +365,15 @@ void LessonDownload::startLoad() {
     if (running_) return;
     running_ = true;
     downloadPath_ = finishedPath();
-    if (url_.empty()) return failSoon("the lesson has no valid video id");
+    if (url_.empty()) return failSoon(DownloadFailure::Missing, "the lesson has no valid video id");
     std::error_code ec;
     std::filesystem::create_directories(partialFolder(), ec);
-    if (ec) return failSoon("cannot create the folder " + partialFolder().string() + ": " + ec.message());
+    if (ec)
+        return failSoon(fileFailure(ec.value()),
+                        "cannot create the folder " + partialFolder().string() + ": " + ec.message());
     std::string error;
     auto offset = lockPartial(&error);
-    if (!offset) return failSoon(std::move(error));
+    if (!offset) return failSoon(DownloadFailure::Storage, std::move(error));
     begin(*offset, 1);
 }
 
@@ -381,9 +400,9 @@ void LessonDownload::unlockPartial() {
     lockFd_ = -1;
 }
 
-void LessonDownload::failSoon(std::string error) {
-    MainQueue::main().post([this, alive = std::weak_ptr<bool>(alive_), g = generation_, error = std::move(error)] {
-        if (!alive.expired() && g == generation_) fail(error);
+void LessonDownload::failSoon(DownloadFailure failure, std::string error) {
+    MainQueue::main().post([this, alive = std::weak_ptr<bool>(alive_), g = generation_, failure, error = std::move(error)] {
+        if (!alive.expired() && g == generation_) fail(failure, error);
     });
 }
 
@@ -445,8 +464,8 @@ void LessonDownload::onProgress(unsigned generation, float fraction) {
     if (auto* d = observer_.get()) d->progressChanged(fraction);
 }
 
-void LessonDownload::onEnd(unsigned generation, std::string error, bool complete, bool restartFromZero,
-                             int restartsLeft) {
+void LessonDownload::onEnd(unsigned generation, DownloadFailure failure, std::string error, bool complete,
+                           bool restartFromZero, int restartsLeft) {
     if (generation != generation_) return;
     call_.reset();
     if (restartFromZero && restartsLeft > 0) {
@@ -454,7 +473,10 @@ void LessonDownload::onEnd(unsigned generation, std::string error, bool complete
         begin(0, restartsLeft - 1);
         return;
     }
-    if (restartFromZero) error = "the server cannot resume this file";
+    if (restartFromZero) {
+        failure = DownloadFailure::Server;
+        error = "the server cannot resume this file";
+    }
     if (complete) {
         std::error_code ec;
         std::filesystem::rename(partialPath(), downloadPath_, ec);
@@ -470,13 +492,23 @@ void LessonDownload::onEnd(unsigned generation, std::string error, bool complete
             if (auto* d = observer_.get()) d->downloadFinished(*this);
             return;
         }
+        failure = fileFailure(ec.value());
         error = "cannot move the finished lesson into place: " + ec.message();
     }
-    fail(std::move(error));
+    fail(failure, std::move(error));
 }
 
-void LessonDownload::fail(std::string error) {
+void LessonDownload::fail(DownloadFailure failure, std::string error) {
+    lastFailure_ = failure;
     lastError_ = std::move(error);
+    // A lesson the host does not have leaves nothing behind, nor does a start that got no byte
+    // of it; only while the lock is held is the partial file surely this download's own.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(partialPath(), ec);
+    if (lockFd_ >= 0 && (failure == DownloadFailure::Missing || (!ec && size == 0))) {
+        std::filesystem::remove(partialPath(), ec);
+        std::filesystem::remove(validatorPath(), ec);
+    }
     pauseLoad();
     if (auto* d = observer_.get()) d->downloadFailed(*this);
 }

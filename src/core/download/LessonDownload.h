@@ -2,7 +2,9 @@
 // Downloads the MP4 file of one lesson into the user's folder F, resumably:
 //   F/temp/<vid>.mp4   the partial file, appended to across pauses, failures and restarts, and
 //                      locked (flock) while this engine runs, so that a second download of the
-//                      same lesson, from this process or another, fails instead of writing it too
+//                      same lesson, from this process or another, fails instead of writing it too.
+//                      It goes when the host no longer has the lesson (404), and so does an
+//                      empty one when a start fails
 //   F/temp/<vid>.mp4.validator
 //                      what names the version of the file that the partial file holds: the
 //                      server's strong ETag, else its Last-Modified, exactly as an If-Range
@@ -14,6 +16,7 @@
 //                      file holds exactly the whole file, and that file is an MP4 video
 // Callbacks reach the observer on the main queue; after pauseLoad() none follows.
 
+#include "download/DownloadFailure.h"
 #include "platform/HttpTransport.h"
 #include "platform/WeakRef.h"
 
@@ -71,7 +74,8 @@ public:
     const std::filesystem::path& downloadPath() const { return downloadPath_; }
     const std::string& url() const { return url_; }
     bool isRunning() const { return running_; }
-    // The error of the last failure, for messages.
+    // The last failure: what it was, and its error for the log.
+    DownloadFailure lastFailure() const { return lastFailure_; }
     const std::string& lastError() const { return lastError_; }
 
     // The lesson file address on the video host; "" when an id is missing.
@@ -84,11 +88,13 @@ private:
     void begin(uint64_t offset, int restartsLeft);
     void onHead(unsigned generation, float totalMB);
     void onProgress(unsigned generation, float fraction);
-    void onEnd(unsigned generation, std::string error, bool complete, bool restartFromZero, int restartsLeft);
-    void fail(std::string error);
+    void onEnd(unsigned generation, DownloadFailure failure, std::string error, bool complete, bool restartFromZero,
+               int restartsLeft);
+    // Pauses and tells the observer. A lesson the host does not have leaves no partial file.
+    void fail(DownloadFailure failure, std::string error);
     // Fails from the main queue, as a transfer would: the caller of startLoad() is not called back
     // from inside it.
-    void failSoon(std::string error);
+    void failSoon(DownloadFailure failure, std::string error);
     std::filesystem::path lessonFileIn(const std::filesystem::path& folder) const;
     // Opens and locks the partial file; its size, or nothing (with the reason) when it is locked
     // by another download or cannot be opened.
@@ -106,6 +112,7 @@ private:
     bool running_ = false;
     bool done_ = false;
     std::string lastError_;
+    DownloadFailure lastFailure_ = DownloadFailure::None;
     WeakRef<Observer> observer_;
     HttpCallPtr call_;
     int lockFd_ = -1;  // holds the lock on the partial file while running

@@ -4,6 +4,7 @@
 #include "database/LessonStore.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
+#include "protocol/NetworkType.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,10 @@ namespace {
 std::string accountId() { return Preferences::standard().stringForKey("True_userid"); }
 
 }  // namespace
+
+LessonDownloads::LessonDownloads()
+    : network_(NotificationCenter::defaultCenter().addObserver(
+          NetworkType::kChangedNotification, [this](const Notification& n) { networkChanged(n.objectText); })) {}
 
 LessonDownloads& LessonDownloads::shared() {
     static LessonDownloads shared;  // made once, thread-safely
@@ -48,8 +53,10 @@ LessonDownloads::State LessonDownloads::state(const VideoIds& ids) const {
     const auto row = rowOf(ids);
     if (!row) return State::None;
     switch (row->state()) {
+    case DownloadStatus::Queued: return State::Queued;
     case DownloadStatus::Downloading: return State::Downloading;
     case DownloadStatus::Paused: return State::Paused;
+    case DownloadStatus::Failed: return State::Failed;
     case DownloadStatus::Finished: break;
     }
     std::error_code ec;
@@ -67,7 +74,7 @@ LessonDownloads::AddResult LessonDownloads::add(const VideoIds& ids, const std::
     const std::string user = accountId();
     if (!isPlainId(user)) return AddResult::NoAccount;
     if (rowOf(ids)) return AddResult::AlreadyQueued;
-    const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Downloading, "0", "0", classId};
+    const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Queued, "0", "0", classId};
     if (!LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
         return AddResult::Failed;
     takeOver(user);
@@ -97,14 +104,20 @@ LessonDownloads::Deletion LessonDownloads::remove(DownloadRow& row) {
         if (wasRunning) engine.startLoad();
         return Deletion::Failed;
     }
+    row.pause();  // no retry of it comes later
     std::erase_if(rows_, [&row](const auto& r) { return r.get() == &row; });
     changed();
     return files == LessonDownload::FileRemoval::Removed ? Deletion::RemovedFiles : Deletion::NothingOnDisk;
 }
 
 void LessonDownloads::resumeDownloading() {
-    for (const auto& row : rows_)
-        if (row->state() == DownloadStatus::Downloading && !row->download().isRunning()) row->start();
+    for (const auto& row : rows_) row->start();
+}
+
+void LessonDownloads::networkChanged(const std::string& type) {
+    // A row may go while others are told.
+    const Rows rows = rows_;
+    for (const auto& row : rows) row->networkChanged(type);
 }
 
 void LessonDownloads::restore() {

@@ -9,7 +9,7 @@
 //
 //   auto& downloads = ql::LessonDownloads::shared();
 //   downloads.add(ids, title, "10001");          // queued and started
-//   downloads.state(ids);                          // Downloading, Paused, Finished, Missing, None
+//   downloads.state(ids);                          // Queued, Downloading, Paused, Failed, Finished, ...
 //   token = downloads.listen([this] { refresh(); });
 
 #include "courses/VideoIds.h"
@@ -31,8 +31,10 @@ public:
 
     enum class State {
         None,         // not queued by this user
-        Downloading,  // queued to download (waiting, or bytes arriving)
-        Paused,
+        Queued,       // to download, no bytes arriving (not started yet, connecting, waiting for WiFi)
+        Downloading,  // bytes arriving
+        Paused,       // paused by the user
+        Failed,       // stopped by a failure (the row says which, and whether it is tried again)
         Finished,     // finished and the file is there
         Missing,      // finished, but the file has gone
     };
@@ -57,7 +59,7 @@ public:
     // This user's finished copy, when the state is Finished.
     std::optional<std::filesystem::path> fileOf(const VideoIds& ids) const;
 
-    // Queues the lesson (downloading, sizes 0) and starts it. Nothing is written unless the ids
+    // Queues the lesson (sizes 0) and starts it. Nothing is written unless the ids
     // and the account's id are plain.
     AddResult add(const VideoIds& ids, const std::string& title, const std::string& classId);
     // A finished lesson whose file has gone: its row and any partial file go, and it is queued
@@ -67,11 +69,16 @@ public:
     // and only then does the row leave the list. When either step fails the row stays queued and
     // a download that was running goes on, so the list never hides a lesson still on disk.
     Deletion remove(DownloadRow& row);
-    // Runs every row that is downloading and not running (the manager opened, a lesson added).
-    // Rows the user paused stay paused.
+    // Runs every row that is queued and not running, and tries again those that failed for the
+    // network or the server (the manager opened, a lesson added). Rows the user paused stay
+    // paused, and a lesson the host does not have is not asked for again.
     void resumeDownloading();
+    // The network type changed ("wifi", "3g", "NONET"): rows that failed for the network or the
+    // server are tried again at once, rows waiting for WiFi start on WiFi. The core's network type
+    // reading tells it of every change.
+    void networkChanged(const std::string& type);
 
-    // The rows of the user logged in now, from the database; those stored as downloading start.
+    // The rows of the user logged in now, from the database; those stored to download start.
     void restore();
     // Logout: every row stops and the list is dropped.
     void dropAll();
@@ -87,7 +94,7 @@ public:
     std::shared_ptr<DownloadRow> adopt(const DownloadRecord& record);
 
 private:
-    LessonDownloads() = default;
+    LessonDownloads();
     std::shared_ptr<DownloadRow> rowOf(const VideoIds& ids) const;
     // Makes `user` the owner of the rows, dropping another user's.
     void takeOver(const std::string& user);
@@ -97,6 +104,7 @@ private:
     Rows rows_;
     std::string user_;  // whose rows these are
     std::vector<std::weak_ptr<std::function<void()>>> listeners_;
+    ObserverToken network_;
 };
 
 // Texts of the manager's space bar: free space "%qi GB" above 1 GB, else "%qi MB"; total "%0.2f GB".

@@ -2,9 +2,12 @@
 
 #include "platform/AppConfig.h"
 #include "platform/FileUtil.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
 
 #include <array>
+#include <mutex>
 #include <string_view>
 
 namespace ql {
@@ -49,14 +52,40 @@ std::string NetworkType::linkTypeFromInterfaces(const std::filesystem::path& sys
     return mobile && !local ? "3g" : "wifi";
 }
 
-std::string NetworkType::current() {
+namespace {
+
+std::string readType() {
     const AppConfig& config = AppConfig::current();
     const std::string forced = config.network;
     if (forced == "wifi" || forced == "3g") return forced;
     if (forced == "none") return "NONET";
     const std::string host = config.hosts.main;
     if (!Reachability::isReachable(host)) return "NONET";
-    return linkTypeFromInterfaces("/sys/class/net");
+    return NetworkType::linkTypeFromInterfaces("/sys/class/net");
+}
+
+// Tells of a reading that differs from the last one (the first reading of a process is no change).
+void noteReading(const std::string& type) {
+    static std::mutex mutex;
+    static std::string last;
+    {
+        std::lock_guard lock(mutex);
+        if (type == last) return;
+        const bool first = last.empty();
+        last = type;
+        if (first) return;
+    }
+    MainQueue::main().post([type] {
+        NotificationCenter::defaultCenter().post(Notification{NetworkType::kChangedNotification, nullptr, type, {}});
+    });
+}
+
+}  // namespace
+
+std::string NetworkType::current() {
+    std::string type = readType();
+    noteReading(type);
+    return type;
 }
 
 }  // namespace ql

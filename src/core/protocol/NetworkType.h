@@ -1,6 +1,8 @@
 #pragma once
 // The network type shown to the lesson player, the download manager and the offline news trigger:
-// "NONET", "wifi" or "3g", read fresh at every call.
+// "NONET", "wifi" or "3g", read fresh at every call. A reading that differs from the one before is
+// told on the main queue as kChangedNotification (objectText: the new type), so that whatever
+// waits on the network (downloads) goes on as soon as any reader (the status bar polls) sees it.
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,8 @@ namespace ql {
 
 class NetworkType {
 public:
+    static constexpr const char* kChangedNotification = "QLNetworkTypeChangedNotification";
+
     // The configuration's "network" forces the answer ("wifi", "3g", "none"); "auto" probes the main
     // host and, when it answers, reads the kind of the interfaces that are up.
     static std::string current();

@@ -28,7 +28,7 @@ double threadCpuMs() {
 
 // Queues the lesson for `user` as downloading, not started yet: the manager's opening starts it.
 std::shared_ptr<ql::DownloadRow> queueLesson(const Lesson& lesson, const std::string& user) {
-    const ql::DownloadRecord record{user, lesson.vid, lesson.uid, lesson.vid, ql::DownloadStatus::Downloading, "0", "0", "0"};
+    const ql::DownloadRecord record{user, lesson.vid, lesson.uid, lesson.vid, ql::DownloadStatus::Queued, "0", "0", "0"};
     if (!ql::LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
         return nullptr;
     return ql::LessonDownloads::shared().adopt(record);

@@ -349,7 +349,7 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
         auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
         if (!ids) continue;
         const std::string title = lesson.value("lessionstitle", "");
-        const ql::DownloadRecord record{user, ids->vid, ids->uid, title, ql::DownloadStatus::Downloading, "0", "0", "10001"};
+        const ql::DownloadRecord record{user, ids->vid, ids->uid, title, ql::DownloadStatus::Queued, "0", "0", "10001"};
         if (!ql::LessonStore().addDownload(record.uid, record.vid, user, record.status, title, record.classid)) continue;
         auto row = downloads.adopt(record);
         if (!row) continue;

@@ -114,10 +114,10 @@ void DownloadManagerScreen::reload() {
 }
 
 void DownloadManagerScreen::startOrRefreshRows() {
-    // Downloads that were waiting, or stopped on a failure, go on now; the others show what is
-    // stored of them.
+    // Rows not running show what is stored of them; those waiting, and those that failed for
+    // the network or the server, go on now.
     for (const auto& row : model_->rows())
-        if (row->state() != ql::DownloadStatus::Downloading) row->showStoredProgress();
+        if (!row->download().isRunning()) row->showStoredProgress();
     ql::LessonDownloads::shared().resumeDownloading();
 }
 

@@ -51,7 +51,11 @@ void DownloadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(Style::grey());
     p->setFont(Style::font(12));
     p->drawText(QRect(4, 52, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.progressText));
-    p->drawText(QRect(120, 52, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.lengthText));
+    // Why a row fails or waits says more than its sizes, and takes their place.
+    if (!look.reasonText.empty()) p->setPen(Style::destructive());
+    p->drawText(QRect(120, 52, 100, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                text(look.reasonText.empty() ? look.lengthText : look.reasonText));
+    p->setPen(Style::grey());
     p->drawText(QRect(272, 52, 50, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.statusText));
 
     if (look.playShown) p->drawPixmap(QRectF(279, 6, 20.5, 28.5), Pictures::pixmap("Down_play.png"), {});

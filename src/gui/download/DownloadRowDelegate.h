@@ -1,7 +1,8 @@
 #pragma once
 // A queued lesson as a 90-point row of the download manager: the row picture, the title in bold
-// up to two lines, the progress bar with the percentage, the sizes and the status under it, the
-// state button (pause, start or play) at the right, and a dotted line near the bottom. Everything
+// up to two lines, the progress bar with the percentage, the sizes (or, in red, why the row failed
+// or waits) and the status under it, the state button (pause, start or retry, or play) at the
+// right, and a dotted line near the bottom. Everything
 // moves right while the list edits.
 //
 // A tap on the state button, or anywhere else on the row, comes out as a signal; a tap on the
