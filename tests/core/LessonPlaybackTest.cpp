@@ -11,6 +11,7 @@
 #include "platform/NetworkActivity.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "outbox/Outbox.h"
 #include "platform/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,11 @@ protected:
         l.fileurl = "http://v.qinglanwx.cn/player/flashplayer?vid=VID0000000000001&userid=UID0000000000001";
         return l;
     }
-    // The study reports the service recorded. A report leaves while the play finishes and keeps
-    // the activity indicator on until its answer is in; once nothing is in flight the service has
-    // recorded every report sent.
+    // The study reports the service recorded. A report goes into the outbox as the play finishes
+    // and leaves it once the service answered; once the outbox is empty the service has recorded
+    // every report made.
     nlohmann::json studyReports() {
-        EXPECT_TRUE(queue.runUntil([] { return NetworkActivity::count() == 0; }, 10s)) << "a report never got its answer";
+        EXPECT_TRUE(queue.runUntil([] { return Outbox::shared().pending() == 0; }, 10s)) << "a report never got its answer";
         return qltest::controlGet(service.config().hosts.main, "/control/records?kind=student")["records"];
     }
 
@@ -143,7 +144,7 @@ TEST_F(LessonPlaybackTest, StudyReportAfterMoreThanFourMinutes) {
         EXPECT_EQ(Preferences::standard().stringForKey("returncode"), "0");
         nowMs = c.endMinute * 60000 + 59000;
         play->finish(LessonPlayback::UserExited, 300);
-        EXPECT_EQ(NetworkActivity::count(), c.reported ? 1 : 0) << "a due report is on its way as the play ends";
+        EXPECT_EQ(Outbox::shared().pending(), c.reported ? 1 : 0) << "a due report is on its way as the play ends";
         if (c.reported) ++expected;
         auto reports = studyReports();
         ASSERT_EQ(reports.size(), expected);
@@ -153,15 +154,20 @@ TEST_F(LessonPlaybackTest, StudyReportAfterMoreThanFourMinutes) {
         }
         EXPECT_DOUBLE_EQ(LessonPlayRecords::shared().recordOfLesson(id)->currentTime, 300);
     }
-    // A refused report: the service answers 500; nothing is shown, retried or lost.
-    qltest::controlPost(service.config().hosts.main, "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/student.php"}, {"status500", true}});
+    // A refused report (the service answers 500) shows nothing and is kept until the service
+    // takes it.
+    Outbox::shared().reset(50ms);
+    qltest::controlPost(mainHost(), "/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/student.php"}, {"status500", true}});
     long long nowMs = 0;
     auto play = LessonPlayback::forCourseLesson(courseLesson(id), [&] { return nowMs; });
     nowMs = 6 * 60000;
     play->finish(LessonPlayback::UserExited, 301);
-    EXPECT_EQ(NetworkActivity::count(), 1);
-    EXPECT_EQ(studyReports().size(), expected);
+    queue.runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(Outbox::shared().pending(), 1);
+    EXPECT_EQ(qltest::controlGet(mainHost(), "/control/records?kind=student")["records"].size(), expected);
     EXPECT_DOUBLE_EQ(LessonPlayRecords::shared().recordOfLesson(id)->currentTime, 301);
+    qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+    EXPECT_EQ(studyReports().size(), expected + 1);
 }
 
 // Answers of other requests carrying a returncode below 1 while a bought lesson plays flip the

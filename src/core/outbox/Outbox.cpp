@@ -3,7 +3,6 @@
 #include "database/LocalDatabase.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/NetworkActivity.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,9 +82,8 @@ void Outbox::sendOldest() {
     const long long id = oldest.getInt64(0);
     const Entry entry{oldest.getString(1).value_or(""), oldest.getString(2).value_or(""),
                       oldest.getString(3).value_or("")};
-    NetworkActivity::on();
+    // Sent in the background: the activity indicator is for what the user waits for.
     call_ = httpLoad(requestFor(entry), [this, id, generation = generation_](const HttpResult& result) {
-        NetworkActivity::off();
         if (generation == generation_) sent(id, result);
     });
 }
@@ -113,10 +111,7 @@ void Outbox::sent(long long id, const HttpResult& result) {
 
 void Outbox::reset(std::chrono::milliseconds firstRetry) {
     ++generation_;
-    if (call_) {
-        call_->cancel();
-        NetworkActivity::off();
-    }
+    if (call_) call_->cancel();
     call_.reset();
     retryPlanned_ = false;
     firstRetry_ = nextRetry_ = firstRetry;
