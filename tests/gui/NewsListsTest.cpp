@@ -248,3 +248,43 @@ TEST(NewsRowTest, AOneLineTitleKeepsToTheTopLine) {
     EXPECT_EQ(NewsRow::titleText(shortTitle, 280), shortTitle + "\n ");
     EXPECT_EQ(NewsRow::titleText(longTitle, 280), longTitle);
 }
+
+// A refresh that brings nothing readable (a server error, an error page, a dropped connection)
+// says so, keeps the rows and the paging, and leaves 最后更新 as it was; a good one moves it.
+TEST_F(NewsLists, AFailedRefreshSaysSoAndKeepsTheRowsAndTheTime) {
+    auto* list = open<ColumnNewsScreen>("1826");
+    ASSERT_TRUE(qltest::runUntil([&] { return list->records().size() == 10 && settled(list); }, 10000));
+    const auto rows = ids(list);
+    const QString updatedText = list->pullToRefresh()->lastUpdatedText();
+    const QDateTime updated = list->pullToRefresh()->lastUpdated();
+    auto refresh = [&] {
+        if (auto* notice = OverlayNotice::visible(list)) notice->close();
+        list->listView()->scrollToTop();
+        list->pullToRefresh()->simulatePull(52);
+        list->pullToRefresh()->simulateRelease();
+        return qltest::runUntil([&] { return list->pullToRefresh()->state() == PullToRefresh::State::Idle; }, 8000);
+    };
+    for (const nlohmann::json& fault : {nlohmann::json{{"status500", true}}, nlohmann::json{{"garbage", true}},
+                                        nlohmann::json{{"dropAfterBytes", 0}}}) {
+        SCOPED_TRACE(fault.dump());
+        control("/control/reset", nlohmann::json::object());
+        nlohmann::json f = fault;
+        f["host"] = "content";
+        f["path"] = "/API/qlmobile/consult.php";
+        control("/control/faults", f);
+        ASSERT_TRUE(refresh());
+        auto* notice = OverlayNotice::visible(list);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->text(), QString::fromUtf8(NewsListScreen::kRefreshFailedText));
+        EXPECT_EQ(ids(list), rows);
+        EXPECT_EQ(list->openUrl(), "typeid=1826&page=2") << "the paging stays where the rows are";
+        EXPECT_EQ(list->pullToRefresh()->lastUpdated(), updated);
+        EXPECT_EQ(list->pullToRefresh()->lastUpdatedText(), updatedText);
+    }
+
+    control("/control/reset", nlohmann::json::object());
+    ASSERT_TRUE(refresh());
+    EXPECT_FALSE(OverlayNotice::visible(list));
+    EXPECT_NE(list->pullToRefresh()->lastUpdated(), updated);
+    EXPECT_EQ(list->records().size(), 10u);
+}

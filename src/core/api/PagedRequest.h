@@ -42,6 +42,12 @@ public:
         cancel();
         pager_.reset({});
     }
+    // Where the list stands, to go back to when a refresh brought nothing.
+    const Pager& pager() const { return pager_; }
+    void setPager(Pager pager) {
+        cancel();
+        pager_ = std::move(pager);
+    }
     // The whole answer came: the page part moves on, or back to the first page.
     void advance(const std::optional<nlohmann::json>& answer) { pager_.advance(answer.value_or(nlohmann::json())); }
 

@@ -27,6 +27,23 @@ void PagedListLoader::restart() {
     start();
 }
 
+void PagedListLoader::refresh(std::function<void()> clearRows, std::function<void(bool fresh)> done) {
+    refresh_ = Refresh{pages_.pager(), std::move(clearRows), std::move(done)};
+    pages_.restart();
+    storedFrom_.reset();
+    list_->setFooterLoading(false);
+    // Asked where the fresh copy of a stored page is asked: a refresh wants what is new.
+    if (stored_.records) pages_.send(this, stored_.freshHost);
+    else pages_.send(this);
+}
+
+void PagedListLoader::refreshFailed() {
+    Refresh r = std::move(*refresh_);
+    refresh_.reset();
+    pages_.setPager(std::move(r.before));
+    if (r.done) r.done(false);
+}
+
 void PagedListLoader::stop() {
     stopped_ = true;
     list_->setFooterLoading(false);
@@ -53,11 +70,26 @@ int PagedListLoader::rowCount() const { return list_->model() ? list_->model()->
 
 void PagedListLoader::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
+    answerReadable_ = answer && answer->is_object() && !answer->empty();
+    if (refresh_ && !answerReadable_) return;  // the paging stays where the rows are
     pages_.advance(answer);
 }
 
 void PagedListLoader::getArray(const std::optional<ql::RecordList>& items) {
     if (stopped_) return;
+    std::function<void(bool)> refreshed;
+    if (refresh_) {
+        if (!answerReadable_) return refreshFailed();
+        Refresh r = std::move(*refresh_);
+        refresh_.reset();
+        if (r.clearRows) r.clearRows();
+        refreshed = std::move(r.done);
+    }
+    getPage(items);
+    if (refreshed) refreshed(true);
+}
+
+void PagedListLoader::getPage(const std::optional<ql::RecordList>& items) {
     const std::optional<int> storedFrom = std::exchange(storedFrom_, std::nullopt);
     if (!items || items->empty()) {
         list_->setFooterLoading(false);
@@ -76,6 +108,10 @@ void PagedListLoader::getArray(const std::optional<ql::RecordList>& items) {
 }
 
 void PagedListLoader::getDidFailWithError(const std::optional<ql::HttpError>&) {
+    if (refresh_) {
+        refreshFailed();
+        if (rowCount() > 0) return;
+    }
     storedFrom_.reset();
     delete empty_;
     delete waiting_;

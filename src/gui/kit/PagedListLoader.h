@@ -67,6 +67,11 @@ public:
     // Drops what is on its way and what the list says, and asks for the first page again; the
     // screen has emptied its rows.
     void restart();
+    // Asks for the first page again while the rows stay. An answer that can be read replaces them
+    // (`clearRows`, then the page as any other) and `done(true)` follows; a failure or an answer
+    // that cannot be read (an error page) leaves the rows and the paging as they were and gives
+    // `done(false)`. With no rows, a failure is also shown as any failure is.
+    void refresh(std::function<void()> clearRows, std::function<void(bool fresh)> done);
     // No more answers or pages are taken (the list turned out to hold what it cannot show).
     void stop();
 
@@ -92,6 +97,17 @@ private:
     Options options_;
     StoredPages stored_;
     bool stopped_ = false;
+    struct Refresh {
+        ql::Pager before;
+        std::function<void()> clearRows;
+        std::function<void(bool)> done;
+    };
+    std::optional<Refresh> refresh_;
+    bool answerReadable_ = false;  // the last whole answer was an answer object with something in it
+    // A refresh that brought nothing ends here: the paging goes back to where it was.
+    void refreshFailed();
+    // The records of a page (or nothing) as they came.
+    void getPage(const std::optional<ql::RecordList>& items);
     // The page on its way replaces the stored rows from this row on.
     std::optional<int> storedFrom_;
     QPointer<WaitingView> waiting_;

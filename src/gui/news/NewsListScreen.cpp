@@ -5,6 +5,7 @@
 
 #include "api/StoredAnswer.h"
 #include "kit/ListView.h"
+#include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
 #include "news/ArticleOpener.h"
@@ -124,12 +125,19 @@ void NewsListScreen::keepRows(int rows) {
     model_->setRecords(records_);
 }
 
-// A refresh starts the column again from its first page.
+// A refresh asks for the column's first page again; the rows stay until a readable answer
+// replaces them. Only such an answer moves 最后更新; a failure says so long enough to be read.
 void NewsListScreen::refreshNow() {
-    records_.clear();
-    model_->setRecords({});
-    loader_.restart();
-    pull_->finishRefreshing();
+    loader_.refresh(
+        [this] {
+            records_.clear();
+            model_->setRecords({});
+        },
+        [this](bool fresh) {
+            if (fresh) return pull_->finishRefreshing();
+            pull_->finishRefreshing(QDateTime());
+            OverlayNotice::show(this, QString::fromUtf8(kRefreshFailedText), kRefreshFailedSeconds, true);
+        });
 }
 
 }  // namespace qlgui
