@@ -152,9 +152,22 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     ASSERT_TRUE(qltest::runUntil([&] { return home()->recommendedNews().size() == 10; }, 10000));
     EXPECT_EQ(asked("consult_recommend.php"), std::vector<std::string>{"content " + params});
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
-    EXPECT_EQ(home()->pullToRefresh()->state(), PullToRefresh::State::Idle);
+    EXPECT_TRUE(qltest::runUntil([&] { return home()->pullToRefresh()->state() == PullToRefresh::State::Idle; }, 5000));
     // The open lessons that came before are shown by that reload.
     EXPECT_EQ(home()->model()->lessons().size(), 2u);
+
+    // A refresh that brings no news (the content host answering with error pages) says so and
+    // keeps both the rows and the time of the last update.
+    const QDateTime updated = home()->pullToRefresh()->lastUpdated();
+    EXPECT_TRUE(updated.isValid());
+    qltest::controlPost(host(), "/control/faults", {{"host", "content"}, {"status500", true}});
+    home()->pullToRefresh()->beginRefreshing();
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->pullToRefresh()->state() == PullToRefresh::State::Idle; }, 8000));
+    auto* notice = OverlayNotice::visible(home());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text(), QString::fromUtf8(PullToRefresh::kFailedText));
+    EXPECT_EQ(home()->pullToRefresh()->lastUpdated(), updated);
+    EXPECT_EQ(home()->recommendedNews().size(), 10u);
 }
 
 TEST_F(NewsHome, ClosingTheOfflineRunStopsItAndARefusedRunSaysSo) {

@@ -275,7 +275,7 @@ TEST_F(NewsLists, AFailedRefreshSaysSoAndKeepsTheRowsAndTheTime) {
         ASSERT_TRUE(refresh());
         auto* notice = OverlayNotice::visible(list);
         ASSERT_TRUE(notice);
-        EXPECT_EQ(notice->text(), QString::fromUtf8(NewsListScreen::kRefreshFailedText));
+        EXPECT_EQ(notice->text(), QString::fromUtf8(PullToRefresh::kFailedText));
         EXPECT_EQ(ids(list), rows);
         EXPECT_EQ(list->openUrl(), "typeid=1826&page=2") << "the paging stays where the rows are";
         EXPECT_EQ(list->pullToRefresh()->lastUpdated(), updated);

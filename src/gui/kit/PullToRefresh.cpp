@@ -13,6 +13,7 @@
 #include "kit/Animations.h"
 #include "kit/DragScrolling.h"
 #include "kit/ListBackdrop.h"
+#include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/Spinner.h"
 #include "kit/Style.h"
@@ -157,6 +158,11 @@ void PullToRefresh::finishRefreshing(const QDateTime& updated) {
         moveContentTo(0, true);
     }
     updateHeader();
+}
+
+void PullToRefresh::failRefreshing(QWidget* screen) {
+    finishRefreshing(QDateTime());
+    OverlayNotice::show(screen, QString::fromUtf8(kFailedText), kFailedNoticeSeconds, true);
 }
 
 void PullToRefresh::simulatePull(int points) {

@@ -78,6 +78,11 @@ public:
     void beginRefreshing();
     // Closes the header after a refresh; `updated` (when valid) becomes the time of the last update.
     void finishRefreshing(const QDateTime& updated = QDateTime::fromMSecsSinceEpoch(ql::Clock::nowMs()));
+    // Closes the header after a refresh that brought nothing readable: the time of the last update
+    // stays, and a notice over `screen` says so long enough to be read.
+    void failRefreshing(QWidget* screen);
+    static constexpr const char* kFailedText = "数据更新失败，请稍后重试。";
+    static constexpr double kFailedNoticeSeconds = 2.5;
 
     // The gesture without input events: the content pulled down by `points` (only while it is
     // scrolled to the top, as with a real pull) ...

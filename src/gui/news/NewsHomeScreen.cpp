@@ -20,6 +20,7 @@
 #include "platform/MainQueue.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <thread>
 
@@ -220,6 +221,8 @@ bool NewsHomeScreen::rowsArrived(bool empty, const QString& emptyText, bool show
 
 void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
     auto news = items ? ql::recordsOf<ql::NewsItem>(*items) : std::vector<ql::NewsItem>{};
+    refreshBroughtNews_ |= !news.empty();
+    settleRefresh();
     if (!rowsArrived(news.empty(), "", true)) return;
     recommendedNews_ = std::move(news);
     download_->setRecommended(recommendedNews_);
@@ -228,6 +231,8 @@ void NewsHomeScreen::getArray(const std::optional<ql::RecordList>& items) {
 
 void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
     auto headlines = ql::recordsOf<ql::NewsItem>(items);
+    refreshBroughtNews_ |= !headlines.empty();
+    settleRefresh();
     if (!rowsArrived(headlines.empty(), "获取头条失败", true)) return;
     headlineNews_ = std::move(headlines);
     download_->setHeadlines(headlineNews_);
@@ -243,7 +248,9 @@ void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
 
 void NewsHomeScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
     removeEmptyLabel();
-    OverlayNotice::show(this, "数据更新异常", 1.0, true);
+    // A refresh says once, at its end, what it brought.
+    if (refreshing_) settleRefresh();
+    else OverlayNotice::show(this, "数据更新异常", 1.0, true);
     // With no news to show, the list says what happened and offers to try again.
     if (recommendedNews_.empty() && headlineNews_.empty()) list_->offerReload([this] { load(); });
 }
@@ -255,13 +262,24 @@ void NewsHomeScreen::refresh() {
         std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshWaitMs));
         ql::MainQueue::main().post([this, alive] {
             if (!alive.lock()) return;
+            refreshing_ = true;
+            refreshBroughtNews_ = false;
             send(List::Recommended, ql::Host::Content);
             send(List::Headlines, ql::Host::Content);
             send(List::Lessons, ql::Host::Content);
             reloadList();
-            pull_->finishRefreshing();
         });
     }).detach();
+}
+
+void NewsHomeScreen::settleRefresh() {
+    if (!refreshing_) return;
+    // Looked at once the callback is over, when its request no longer counts as running.
+    QTimer::singleShot(0, this, [this] {
+        if (!refreshing_ || requests_[List::Recommended].isRunning() || requests_[List::Headlines].isRunning()) return;
+        refreshing_ = false;
+        refreshBroughtNews_ ? pull_->finishRefreshing() : pull_->failRefreshing(this);
+    });
 }
 
 void NewsHomeScreen::chooseColumn(int index) {

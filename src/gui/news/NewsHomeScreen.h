@@ -105,6 +105,9 @@ private:
     void addEmptyLabel(const QString& text);
     void removeEmptyLabel();
     bool rowsArrived(bool empty, const QString& emptyText, bool shownAtOnce);
+    // A refresh ends once the headlines and the recommended news have both answered or failed:
+    // it moved 最后更新 only when one of them brought news.
+    void settleRefresh();
     void showColumn(NewsListScreen* screen);
 
     bool built_ = false;
@@ -125,6 +128,8 @@ private:
     StatusBarProgress* progress_ = nullptr;
     std::unique_ptr<ql::OfflineDownload> download_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool refreshing_ = false;
+    bool refreshBroughtNews_ = false;
 };
 
 }  // namespace qlgui

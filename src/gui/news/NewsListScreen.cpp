@@ -5,7 +5,6 @@
 
 #include "api/StoredAnswer.h"
 #include "kit/ListView.h"
-#include "kit/OverlayNotice.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
 #include "news/ArticleOpener.h"
@@ -133,11 +132,7 @@ void NewsListScreen::refreshNow() {
             records_.clear();
             model_->setRecords({});
         },
-        [this](bool fresh) {
-            if (fresh) return pull_->finishRefreshing();
-            pull_->finishRefreshing(QDateTime());
-            OverlayNotice::show(this, QString::fromUtf8(kRefreshFailedText), kRefreshFailedSeconds, true);
-        });
+        [this](bool fresh) { fresh ? pull_->finishRefreshing() : pull_->failRefreshing(this); });
 }
 
 }  // namespace qlgui

@@ -30,9 +30,6 @@ class NewsListScreen : public Screen {
 public:
     static constexpr int kListHeight = Style::kScreenHeight - 154;
     static constexpr int kRefreshDelayMs = 2000;
-    // What a refresh that brought nothing says, and for how long.
-    static constexpr const char* kRefreshFailedText = "数据更新失败，请稍后重试。";
-    static constexpr double kRefreshFailedSeconds = 2.5;
 
     ~NewsListScreen() override;
 
