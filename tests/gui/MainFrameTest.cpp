@@ -28,6 +28,7 @@
 #include "news/NewsHomeScreen.h"
 #include "news/OfflineDownload.h"
 #include "platform/NotificationCenter.h"
+#include "outbox/Outbox.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
 
@@ -261,10 +262,8 @@ TEST_F(MainFrameTest, ManualVersionCheckPageViewsAndLogout) {
     app->navigationStack()->push(page, false);
     app->navigationStack()->pop(false);
     const auto host = service.config().hosts.main;
-    ASSERT_TRUE(waitFor([&] {
-        auto events = qltest::controlGet(host, "/control/records?kind=analytics").dump();
-        return events.find("pageEnd") != std::string::npos;
-    }));
+    // The events leave the outbox one at a time, in order.
+    ASSERT_TRUE(waitFor([&] { return ql::Outbox::shared().pending() == 0; }));
     auto events = qltest::controlGet(host, "/control/records?kind=analytics").dump();
     EXPECT_NE(events.find("pageBegin"), std::string::npos);
     EXPECT_NE(events.find("编辑订阅"), std::string::npos);

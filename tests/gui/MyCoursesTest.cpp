@@ -90,12 +90,21 @@ TEST_F(MyCoursesTest, TheTabListsTheBoughtCoursesAfreshOnEveryAppearance) {
     EXPECT_EQ(MyCourseRow::lessonCountText(first), QStringLiteral("课长：12 课时"));
     EXPECT_EQ(tab->waitingView(), nullptr);
 
+    // An error page in place of the answer neither empties the list nor passes for an update.
+    qltest::controlPost(mainHost(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/class.php"}, {"status500", true}, {"once", true}});
+    main->showNews();
+    main->showMyCourses();
+    EXPECT_EQ(takeNotice(), QString::fromUtf8(PullToRefresh::kFailedText));
+    EXPECT_EQ(tab->courses().size(), 3u);
+
     // Another user with no courses: the next appearance empties the list.
+    const size_t asks = asked("class.php").size();
     ql::Preferences::standard().setObject("True_userid", "20263");
     main->showNews();
     main->showMyCourses();
     EXPECT_TRUE(runUntil([&] { return tab->courses().empty() && !tab->isLoading(); }));
-    EXPECT_EQ(asked("class.php").size(), 2u);
+    EXPECT_EQ(asked("class.php").size(), asks + 1);
 
     // Pulling the list asks again, a few seconds after it is let go.
     const size_t before = asked("class.php").size();

@@ -48,12 +48,15 @@ void MyCoursesScreen::refresh() {
                                                                          ql::LoginState::storedPassword())));
 }
 
-void MyCoursesScreen::getJson(const std::optional<nlohmann::json>&) {
+void MyCoursesScreen::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
     list_->dismissReload();
+    answerReadable_ = answer && answer->is_object() && !answer->empty();
 }
 
 void MyCoursesScreen::getArray(const std::optional<ql::RecordList>& items) {
+    // An error page decodes to no courses; it must not empty the list the user has.
+    if (!answerReadable_) return failed();
     list_->dismissReload();
     delete waiting_;
     if (pull_) pull_->finishRefreshing();
@@ -63,14 +66,16 @@ void MyCoursesScreen::getArray(const std::optional<ql::RecordList>& items) {
     fetchPictures();
 }
 
-void MyCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
+void MyCoursesScreen::getDidFailWithError(const std::optional<ql::HttpError>&) { failed(); }
+
+void MyCoursesScreen::failed() {
     list_->dismissReload();
     delete waiting_;
-    OverlayNotice::show(window(), QStringLiteral("数据更新失败，请稍后重试。"), 1);
-    // The header goes back to rest; a new pull starts over.
-    if (pull_) {
-        delete pull_;
-        attachPullToRefresh();
+    // The header goes back to rest with the time of the last update it had.
+    if (pull_ && pull_->state() == PullToRefresh::State::Refreshing) {
+        pull_->failRefreshing(window());
+    } else {
+        OverlayNotice::show(window(), QString::fromUtf8(PullToRefresh::kFailedText), PullToRefresh::kFailedNoticeSeconds, true);
     }
     if (model_->rowCount() == 0) {
         list_->offerReload([this] {

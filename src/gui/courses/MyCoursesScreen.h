@@ -47,12 +47,15 @@ protected:
 
 private:
     void attachPullToRefresh();
+    // Nothing readable came: the rows stay, and the user is told.
+    void failed();
     void fetchPictures();
 
     ScreenRequest request_;
     ListView* list_;
     VectorListModel<ql::MyCourse>* model_;
     QPointer<PullToRefresh> pull_;
+    bool answerReadable_ = false;  // the last answer was an answer object with something in it
     QPointer<WaitingView> waiting_;
     QTimer pullDelay_;
 };
