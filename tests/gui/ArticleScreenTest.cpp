@@ -18,7 +18,7 @@
 #include "GuiGestures.h"
 #include "GuiWait.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
 #include "kit/Alert.h"
@@ -43,27 +43,18 @@ namespace {
 const QString kArticle = QStringLiteral("30001");
 const QString kHeadlineType = QStringLiteral("2000");
 
-class ArticleScreenTest : public ::testing::Test {
+class ArticleScreenTest : public qltest::SharedServiceTest<QtMainQueue> {
 protected:
-    static void SetUpTestSuite() { service = new qltest::ServiceProcess; }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(service->ok());
-        qltest::connectClient(*service, queue);
+        SharedServiceTest::SetUp();
         ql::ResponseCache::clear();
         ImageLoader::clearMemory();
-        ql::NetworkActivity::reset();
-        qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
     }
     void TearDown() override {
         qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000);
-        qltest::disconnectClient();
+        SharedServiceTest::TearDown();
     }
 
-    static std::string mainHost() { return service->config().hosts.main; }
     // The enciphered requests the service received since the last reset.
     static nlohmann::json apiLog() { return qltest::apiRequests(mainHost()); }
 
@@ -79,12 +70,7 @@ protected:
     }
     static bool settled(const ArticleScreen& d) { return !d.records().empty() || d.failureLabel(); }
     static bool waitSettled(const ArticleScreen& d) { return qltest::runUntil([&] { return settled(d); }, 10000); }
-
-    static qltest::ServiceProcess* service;
-    QtMainQueue queue;
 };
-
-qltest::ServiceProcess* ArticleScreenTest::service = nullptr;
 
 TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithoutARequest) {
     auto details = open(kArticle);

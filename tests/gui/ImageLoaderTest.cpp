@@ -10,7 +10,7 @@
 
 #include "GuiWait.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "api/ResponseCache.h"
 #include "kit/ImageLoader.h"
 #include "kit/Pictures.h"
@@ -24,38 +24,28 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("pic_hold.png");
 
-class ImageLoaderTest : public ::testing::Test {
+class ImageLoaderTest : public qltest::SharedServiceTest<QtMainQueue> {
 protected:
-    static void SetUpTestSuite() { service = new qltest::ServiceProcess; }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(service->ok());
-        qltest::connectClient(*service, queue);
+        SharedServiceTest::SetUp();
         ImageLoader::clearMemory();
-        qltest::controlPost(service->config().hosts.main, "/control/reset", nlohmann::json::object());
     }
     void TearDown() override {
         qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000);
-        qltest::disconnectClient();
+        SharedServiceTest::TearDown();
     }
     static QString site(const QString& path) {
         return QStringLiteral("http://%1%2").arg(QString::fromStdString(service->config().hosts.site), path);
     }
     static void addFault(const nlohmann::json& fault) {
-        auto result = qltest::controlPost(service->config().hosts.main, "/control/faults", fault);
+        auto result = qltest::controlPost(mainHost(), "/control/faults", fault);
         ASSERT_EQ(result.response.status, 200) << result.response.body;
     }
     static qint64 keyOf(const QLabel& label) { return label.pixmap().cacheKey(); }
     static bool idle() { return qltest::runUntil([] { return ImageLoader::pendingCount() == 0; }, 5000); }
 
-    static qltest::ServiceProcess* service;
-    QtMainQueue queue;
 };
 
-qltest::ServiceProcess* ImageLoaderTest::service = nullptr;
 
 TEST_F(ImageLoaderTest, PictureReplacesThePlaceholderAndIsThenServedFromMemory) {
     const QString url = site(QStringLiteral("/uploads/allimg/kit/cover.png"));
@@ -134,7 +124,7 @@ TEST_F(ImageLoaderTest, FailedAddressesAreAskedAgainOnlyWhenRetrying) {
     }
 
     // A retry that succeeds clears the failure.
-    qltest::controlPost(service->config().hosts.main, "/control/reset", nlohmann::json::object());
+    qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
     const QString url = site(QStringLiteral("/uploads/broken/a.png"));
     QLabel label;
     ImageLoader::load(&label, url, kPlaceholder, {.retryFailed = true});

@@ -9,7 +9,7 @@
 
 #include "GuiWait.h"
 #include "ServiceControl.h"
-#include "TestSupport.h"
+#include "ClientTest.h"
 #include "api/AnswerReceiver.h"
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
@@ -28,37 +28,20 @@ struct Receiver : ql::AnswerReceiver {
     std::vector<std::string> calls;
 };
 
-class ScreenRequestTest : public ::testing::Test {
+class ScreenRequestTest : public qltest::SharedServiceTest<QtMainQueue> {
 protected:
-    static void SetUpTestSuite() { service = new qltest::ServiceProcess; }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(service->ok());
-        qltest::connectClient(*service, queue);
+        SharedServiceTest::SetUp();
         ql::ResponseCache::clear();
-        qltest::controlPost(host(), "/control/reset", nlohmann::json::object());
         // Someone else's request is on its way all along: its share of the indicator stays.
         ql::NetworkActivity::reset();
         ql::NetworkActivity::on();
     }
-    void TearDown() override {
-        ql::NetworkActivity::reset();
-        qltest::disconnectClient();
-    }
-    static std::string host() { return service->config().hosts.main; }
     static std::string news(const char* typeId) {
         return ql::Endpoints::apiUrl(ql::Host::Main, "consult.php", ql::Endpoints::consultParams(typeId));
     }
-    static void delayAnswers() { qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"delayMs", 400}}); }
-
-    static qltest::ServiceProcess* service;
-    QtMainQueue queue;
+    static void delayAnswers() { qltest::controlPost(mainHost(), "/control/faults", {{"host", "main"}, {"delayMs", 400}}); }
 };
-
-qltest::ServiceProcess* ScreenRequestTest::service = nullptr;
 
 }  // namespace
 
@@ -81,7 +64,7 @@ TEST_F(ScreenRequestTest, ANewRequestTakesThePlaceOfTheOneRunning) {
 }
 
 TEST_F(ScreenRequestTest, AFailureSwitchesTheIndicatorOffOnce) {
-    qltest::controlPost(host(), "/control/faults", {{"host", "main"}, {"dropAfterBytes", 0}});
+    qltest::controlPost(mainHost(), "/control/faults", {{"host", "main"}, {"dropAfterBytes", 0}});
     ScreenRequest request;
     Receiver receiver;
     request.send(&receiver, news("189"));
@@ -111,9 +94,9 @@ TEST_F(ScreenRequestTest, NothingArrivesOnceItIsGone) {
         ScreenRequest request;
         request.send(&receiver, news("189"));
         ScreenRequest plain;
-        ql::HttpRequestSpec spec;
-        spec.url = news("1826");
-        plain.load(spec, [&](ql::HttpResult) { loaded = true; });
+        ql::HttpRequestSpec options;
+        options.url = news("1826");
+        plain.load(options, [&](ql::HttpResult) { loaded = true; });
         EXPECT_TRUE(plain.isRunning());
         EXPECT_EQ(ql::NetworkActivity::count(), 3);
     }

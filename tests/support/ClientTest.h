@@ -7,6 +7,7 @@
 //   class OrdersTest : public qltest::ClientTest<ql::RunLoop> { ... };   // core suites
 //   class ScreensTest : public qltest::AppTest { ... };                   // the app, see AppTest.h
 
+#include "ServiceControl.h"
 #include "TestSupport.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
@@ -40,6 +41,29 @@ protected:
     const std::string& mainHost() const { return service.config().hosts.main; }
 
     ServiceProcess service;
+    Queue queue;
+};
+
+// As ClientTest, with one service for the whole suite, its switches reset before each test: for
+// suites of many short tests that need no fresh data.
+template <typename Queue>
+class SharedServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess; }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(service->ok());
+        connectClient(*service, queue);
+        controlPost(mainHost(), "/control/reset", nlohmann::json::object());
+    }
+    void TearDown() override { disconnectClient(); }
+
+    static std::string mainHost() { return service->config().hosts.main; }
+
+    static inline ServiceProcess* service = nullptr;
     Queue queue;
 };
 

@@ -19,10 +19,10 @@ void ScreenRequest::send(ql::AnswerReceiver* receiver, const std::string& url) {
 }
 
 // `done` never runs once this member is gone: cancel() has run first.
-void ScreenRequest::load(ql::HttpRequestSpec spec, std::function<void(ql::HttpResult)> done) {
+void ScreenRequest::load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done) {
     cancel();
     ql::NetworkActivity::on();
-    call_ = ql::httpLoad(std::move(spec), [this, done = std::move(done)](ql::HttpResult result) {
+    call_ = ql::httpLoad(std::move(request), [this, done = std::move(done)](ql::HttpResult result) {
         ended();
         done(std::move(result));
     });

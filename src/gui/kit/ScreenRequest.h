@@ -6,7 +6,7 @@
 //
 //   ScreenRequest request_;                                       // a member of the screen
 //   request_.send(this, ql::Endpoints::apiUrl(host, file, params)); // answers for an AnswerReceiver
-//   request_.load(spec, [this](ql::HttpResult result) { ... });   // a plain HTTP answer
+//   request_.load(request, [this](ql::HttpResult result) { ... });   // a plain HTTP answer
 //   request_.deliver(settings, message, [this](const ql::MailResult& r) { ... });  // a mail
 //   if (request_.isRunning()) ...
 
@@ -37,7 +37,7 @@ public:
     // A GET of the service address `url`, its answer decoded for `receiver` (the screen).
     void send(ql::AnswerReceiver* receiver, const std::string& url);
     // A plain HTTP request; `done` gets its result.
-    void load(ql::HttpRequestSpec spec, std::function<void(ql::HttpResult)> done);
+    void load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done);
     // A mail on its way to the relay; cancelling detaches it: the mail still goes, `done` never runs.
     void deliver(ql::MailSettings settings, ql::MailMessage message, std::function<void(const ql::MailResult&)> done);
 
