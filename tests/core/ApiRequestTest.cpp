@@ -183,9 +183,9 @@ TEST_F(ApiRequestTest, StoredAnswersServeWhileTheServiceIsDown) {
     EXPECT_EQ(fetch(offline, mainUrl), online.calls);
     EXPECT_EQ(offline.records.size(), online.records.size());
 
-    // The content host's answers are stored but never served.
+    // The content host's answers are served too: they are what the offline download fetched.
     Recorder content;
-    EXPECT_EQ(fetch(content, contentUrl), (Calls{"fail"}));
+    EXPECT_EQ(fetch(content, contentUrl), onlineContent.calls);
 
     Recorder never;
     EXPECT_EQ(fetch(never, url(Host::Main, "consult.php", "typeid=1827")), (Calls{"fail"}));

@@ -5,6 +5,7 @@
 
 #include "api/ResponseCache.h"
 #include "api/ResponseDecoder.h"
+#include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "platform/SandboxPaths.h"
 
@@ -110,6 +111,7 @@ TEST_F(ResponseCacheFiles, EntryRoundTripsAndDamageReadsAsNoEntry) {
     ASSERT_EQ(read->response.headers.size(), 2u);
     EXPECT_EQ(read->response.headers[0], entry.response.headers[0]);
     EXPECT_EQ(ResponseCache::readStoredBody(path), entry.response.body);
+    EXPECT_LE(std::abs(read->storedAt - ql::Clock::now()), 5);  // dated when stored
 
     const std::string good = *ql::readWholeFile(path);
     auto flip = [&](size_t at) {
@@ -175,10 +177,6 @@ TEST_F(ResponseCacheFiles, OnlyRegularFilesOfAnAnswersSizeAreEntries) {
 TEST_F(ResponseCacheFiles, ServeRule) {
     qltest::LocalHttpServer up;
     const std::string closed = std::to_string(qltest::closedPort());
-    ql::AppConfig config;
-    config.dataDir = dir.path().string();
-    config.hosts.content = "localhost:" + closed;
-    ql::AppConfig::setCurrent(config);
 
     struct Case {
         std::string url, method;
@@ -188,9 +186,7 @@ TEST_F(ResponseCacheFiles, ServeRule) {
         {"http://127.0.0.1:" + closed + "/API/a.php", "GET", true},   // unreachable: serve stored
         {up.url("/API/a.php"), "GET", false},                         // reachable: always the network
         {"http://127.0.0.1:" + closed + "/API/a.php", "POST", false}, // other methods: the network
-        {"http://localhost:" + closed + "/news", "GET", false},       // content host: the network
-        {"http://localhorst.example/news", "GET", false},            // only the first six characters count
-        {"http://localh", "GET", false},
+        {"http://localhost:" + closed + "/news", "GET", true},        // any host, the content host too
         {"https://127.0.0.1:" + closed + "/", "GET", false},          // not ours to serve
     };
     for (const auto& c : cases) EXPECT_EQ(ResponseCache::shouldTryCache(c.url, c.method), c.fromCache) << c.method << " " << c.url;
@@ -211,7 +207,7 @@ TEST_F(CachedLoad, StoresAnswersAndServesThemWhileTheHostIsUnreachable) {
     EXPECT_EQ(ResponseCache::readStoredBody(ResponseCache::cachePathForRequest(mainUrl)), "answer 2");
 
     ASSERT_FALSE(load(request(contentUrl)).error);
-    EXPECT_TRUE(ResponseCache::entryForRequest(contentUrl));  // stored, though never served
+    EXPECT_TRUE(ResponseCache::entryForRequest(contentUrl));
 
     auto redirected = load(request(redirectUrl));
     EXPECT_EQ(redirected.response.body, "new body");
@@ -238,6 +234,11 @@ TEST_F(CachedLoad, StoresAnswersAndServesThemWhileTheHostIsUnreachable) {
     EXPECT_EQ(stored.response.mimeType, "text/plain");
     EXPECT_EQ(stored.response.body, "answer 2");
 
+    // The content host's answers are served as well: they are what the offline download fetched.
+    auto content = load(request(contentUrl));
+    ASSERT_FALSE(content.error) << content.error->message;
+    EXPECT_TRUE(content.fromCache);
+
     auto viaRedirect = load(request(redirectUrl));
     ASSERT_FALSE(viaRedirect.error);
     EXPECT_TRUE(viaRedirect.fromCache);
@@ -249,8 +250,7 @@ TEST_F(CachedLoad, StoresAnswersAndServesThemWhileTheHostIsUnreachable) {
     };
     auto unstoredPost = request(server.url("/echo"));
     unstoredPost.method = "POST";
-    for (const auto& f : std::vector<Failing>{{"content host", request(contentUrl)},
-                                              {"never fetched", request(server.url("/count?p=2"))},
+    for (const auto& f : std::vector<Failing>{{"never fetched", request(server.url("/count?p=2"))},
                                               {"cache not used", request(mainUrl, false)},
                                               {"POST", unstoredPost}}) {
         auto r = load(f.options);

@@ -116,16 +116,16 @@ TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithou
     ASSERT_TRUE(qltest::runUntil([&] { return DragScrolling::scrollerOf(web)->state() == QScroller::Inactive; }));
     EXPECT_GT(web->verticalScrollBar()->value(), 200);
 
-    // Opened again: straight from the stored answer, before any event runs, and nothing is sent.
+    // Opened again: straight from the stored answer, before any event runs; the fresh copy is
+    // asked for behind it and, being the same, leaves the page as it is.
     qltest::controlPost(mainHost(), "/control/reset", nlohmann::json::object());
     auto again = open(kArticle);
     EXPECT_EQ(again->records().size(), 1u);
     EXPECT_EQ(again->shownHtml(), html);
-    // Once the loop has run what opening set off, a request of the test's own is the only one the
-    // service gets.
-    ASSERT_TRUE(qltest::runPending());
-    qltest::callEndpoint("headline.php", "typeid=2000");
-    EXPECT_EQ(apiLog(), nlohmann::json::array({{{"host", "main"}, {"file", "headline.php"}, {"params", "typeid=2000"}}}));
+    ASSERT_TRUE(qltest::runUntil([&] { return apiLog().size() == 1; }, 10000));
+    EXPECT_EQ(apiLog()[0]["file"], "consult_article_mobStyle.php");
+    ASSERT_TRUE(qltest::runUntil([&] { return ql::NetworkActivity::count() == 0; }, 10000));
+    EXPECT_EQ(again->shownHtml(), html);
 }
 
 TEST_F(ArticleScreenTest, AMissingArticleSaysSoWithoutARetry) {
@@ -296,18 +296,18 @@ TEST_F(ArticleScreenTest, TheShareSheetHandsTheArticleToTheChosenService) {
     EXPECT_EQ(payload.microblogText, "分享青岚网校公考资讯：" + payload.title + link);
 }
 
-TEST_F(ArticleScreenTest, DownloadedArticlesAreReadWhileTheMainHostIsOutOfReach) {
+TEST_F(ArticleScreenTest, DownloadedArticlesOpenAtOnceAndWithoutTheMainHost) {
     // What the offline download stores: the content host's answer for the same parameters.
     const std::string params = ql::Endpoints::consultArticleParams("30001", "2000");
     ql::HttpRequestSpec fetch;
     fetch.url = ql::Endpoints::apiUrl(ql::Host::Content, "consult_article.php", params);
     ASSERT_EQ(ql::httpLoadSync(fetch).response.status, 200);
 
-    // With the main host reachable the article view's own page is asked for.
+    // The downloaded copy shows at once, and the article view's own page is asked for behind it.
     {
         auto details = open(kArticle);
-        ASSERT_TRUE(waitSettled(*details));
-        ASSERT_EQ(apiLog().size(), 2u);
+        EXPECT_EQ(details->records().size(), 1u);
+        ASSERT_TRUE(qltest::runUntil([&] { return apiLog().size() == 2; }, 10000));
         EXPECT_EQ(apiLog()[1]["file"], "consult_article_mobStyle.php");
     }
 

@@ -14,6 +14,7 @@
 #include "kit/DragScrolling.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
+#include "kit/OfflineMarker.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
 #include "kit/PullToRefresh.h"
@@ -116,8 +117,8 @@ TEST_F(NewsHome, ListsComeFromTheMainHostThenFromTheCacheWithTheServiceDown) {
     EXPECT_EQ(slider->current(), 2);
     const auto shownTitle = home()->recommendedNews()[0].classTitle;
 
-    // After a restart with the service gone, the stored lists show at once; the refresh that
-    // follows them fails with a notice.
+    // After a restart with the service gone, the stored lists show at once; the fresh lists asked
+    // behind them fail, which leaves them, marked as stored, with a notice.
     service->stop();
     relaunch();
     EXPECT_EQ(home()->recommendedNews().size(), 10u);
@@ -125,14 +126,15 @@ TEST_F(NewsHome, ListsComeFromTheMainHostThenFromTheCacheWithTheServiceDown) {
     EXPECT_EQ(home()->headlineNews().size(), 3u);
     EXPECT_TRUE(qltest::runUntil([&] {
         auto* notice = OverlayNotice::visible(home());
-        return notice && notice->text() == "数据更新异常";
+        return notice && notice->text() == OfflineMarker::kKeptText;
     }, 10000));
+    EXPECT_TRUE(home()->showsStored());
     EXPECT_EQ(home()->recommendedNews().size(), 10u) << "a failure keeps the rows";
 }
 
 TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
-    // A stored recommended answer without its list shows nothing and asks nothing; a stored
-    // empty headline list puts up the label until the fresh list comes.
+    // A stored recommended answer without its list shows nothing; a stored empty headline list
+    // puts up the label; the fresh lists replace both.
     ql::ColumnFiles::ensure();
     const auto params = ql::NewsColumns::recommendParams(ql::ColumnFiles::read(ql::ColumnFiles::kSubscribed));
     qltest::storeAnswer(mainUrl("consult_recommend.php", params), {{"returncode", 1}});
@@ -140,16 +142,16 @@ TEST_F(NewsHome, StoredAnswersWithoutTheirListAndEmptyLists) {
     launch();
     ASSERT_TRUE(home()->emptyLabel());
     EXPECT_EQ(home()->emptyLabel()->text(), "获取头条失败");
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3 && home()->recommendedNews().size() == 10; }, 10000));
     EXPECT_EQ(home()->emptyLabel(), nullptr);
-    EXPECT_TRUE(asked("consult_recommend.php").empty());
-    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
-    EXPECT_TRUE(home()->recommendedNews().empty());
+    EXPECT_EQ(asked("consult_recommend.php"), std::vector<std::string>{"main " + params});
+    EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"main typeid=2000"});
+    EXPECT_FALSE(home()->showsStored());
 
     // A refresh asks the content host for all three, without looking at the cache.
     clearAsked();
     home()->pullToRefresh()->beginRefreshing();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->recommendedNews().size() == 10; }, 10000));
+    ASSERT_TRUE(qltest::runUntil([&] { return asked("consult_recommend.php").size() == 1 && asked("headline.php").size() == 1; }, 10000));
     EXPECT_EQ(asked("consult_recommend.php"), std::vector<std::string>{"content " + params});
     EXPECT_EQ(asked("headline.php"), std::vector<std::string>{"content typeid=2000"});
     EXPECT_TRUE(qltest::runUntil([&] { return home()->pullToRefresh()->state() == PullToRefresh::State::Idle; }, 5000));

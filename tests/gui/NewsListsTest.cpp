@@ -5,9 +5,12 @@
 #include "GuiWait.h"
 #include "ServiceControl.h"
 #include "ClientTest.h"
+#include "api/ApiRequest.h"
+#include "api/Endpoints.h"
 #include "kit/ListFooter.h"
 #include "kit/DragScrolling.h"
 #include "kit/ListView.h"
+#include "kit/OfflineMarker.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PullToRefresh.h"
@@ -142,23 +145,44 @@ TEST_F(NewsLists, AStoredFirstPageShowsFirstAndGivesWayToTheFreshOne) {
 
     // The fresh page is shorter and late, so the two can be told apart.
     control("/control/news", {{"pageSize", 7}});
-    control("/control/faults", {{"host", "content"}, {"path", "/API/qlmobile/consult.php"}, {"delayMs", 800}});
+    control("/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/consult.php"}, {"delayMs", 800}});
     auto* list = open<ColumnNewsScreen>("189");
     EXPECT_EQ(ids(list), stored);
     EXPECT_TRUE(list->isLoading());
     ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
     EXPECT_EQ(list->records().size(), 7u);
-    EXPECT_EQ(asked().back(), (Asked{"content", "typeid=189"}));
+    EXPECT_EQ(asked().back(), (Asked{"main", "typeid=189"}));
+    EXPECT_FALSE(list->showsStored());
     EXPECT_EQ(list->openUrl(), "typeid=189&page=2");
+    const auto fresh = ids(list);
     delete list;
 
-    // Without the service the stored rows still show, and the failed update says so.
+    // Without the service the rows stored last still show, and the failed update says so.
     service.stop();
     list = open<ColumnNewsScreen>("189");
     ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
-    EXPECT_EQ(ids(list), stored);
+    EXPECT_EQ(ids(list), fresh);
     ASSERT_TRUE(OverlayNotice::visible(list));
-    EXPECT_EQ(OverlayNotice::visible(list)->text(), "数据更新失败");
+    EXPECT_EQ(OverlayNotice::visible(list)->text(), OfflineMarker::kKeptText);
+    EXPECT_TRUE(list->showsStored()) << "the stored rows are marked as such";
+}
+
+// A column the offline download fetched (from the content host) opens from storage at once with
+// the service hung, marked once the fresh page is late, and a fresh page takes the mark away.
+TEST_F(NewsLists, AColumnFetchedAheadOpensAtOnceOnAHungServiceAndIsMarked) {
+    // As the offline download stores it.
+    ASSERT_FALSE(ql::httpLoadSync(ql::ApiRequest::requestFor(ql::Endpoints::apiUrl(ql::Host::Content, "consult.php", "typeid=1826"))).error);
+    control("/control/faults", {{"host", "main"}, {"path", "/API/qlmobile/consult.php"}, {"delayMs", 1500}});
+    auto* list = open<ColumnNewsScreen>("1826");
+    EXPECT_FALSE(list->records().empty()) << "shown before any turn of the loop";
+    EXPECT_TRUE(list->showsStored());
+    EXPECT_FALSE(list->offlineMarker()->isVisible()) << "not marked while the fresh page may still come in a moment";
+    ASSERT_TRUE(qltest::runUntil([&] { return list->offlineMarker()->isVisible(); }, 3000));
+    EXPECT_TRUE(list->offlineMarker()->text().startsWith("离线内容 · 更新于 "));
+    ASSERT_TRUE(qltest::runUntil([&] { return settled(list); }, 10000));
+    EXPECT_FALSE(list->showsStored());
+    EXPECT_FALSE(list->offlineMarker()->isVisible());
+    EXPECT_EQ(asked().back(), (Asked{"main", "typeid=1826"}));
 }
 
 TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
@@ -171,7 +195,7 @@ TEST_F(NewsLists, ProvinceListsEmptyOrFailing) {
     const std::vector<Case> cases = {
         {"1831", nullptr, nullptr, nullptr},
         {"99999", nullptr, "该课程还没有课件", nullptr},
-        {"1831", {{"host", "content"}, {"dropAfterBytes", 0}}, nullptr, "数据更新异常"},
+        {"1832", {{"host", "content"}, {"dropAfterBytes", 0}}, nullptr, "数据更新异常"},
     };
     for (const auto& c : cases) {
         control("/control/reset", nlohmann::json::object());

@@ -3,6 +3,7 @@
 // failure states, and one order's details.
 
 #include "AppTest.h"
+#include "api/ResponseCache.h"
 #include "ServiceControl.h"
 #include "kit/AmountBar.h"
 #include "kit/GroupedList.h"
@@ -13,6 +14,7 @@
 #include "kit/SegmentedControl.h"
 #include "mall/CourseDetailsScreen.h"
 #include "orders/OrderDetailsScreen.h"
+#include "api/ResponseCache.h"
 #include "orders/OrderListScreen.h"
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
@@ -152,7 +154,9 @@ TEST_F(OrderListTest, EmptyAndFailedLists) {
     EXPECT_TRUE(list->kindSwitch()->isVisible()) << "the other list stays in reach";
     stack()->pop(false);
 
-    // A failed request; a choice in the switch loads again.
+    // A failed request with nothing stored (a stored list would stay, marked); a choice in the
+    // switch loads again.
+    ql::ResponseCache::clear();
     qltest::controlPost(host(), "/control/faults",
                         {{"host", "main"}, {"path", "/API/qlmobile/order.php"}, {"dropAfterBytes", 0}, {"once", true}});
     list = openList();

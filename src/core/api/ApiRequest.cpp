@@ -28,7 +28,9 @@ void ApiRequest::getUrl(const std::string& url) {
     urlString_ = url;
     dataSource_.clear();
     // The call holds the request until it ends: a screen may drop its own reference at once.
-    connect_ = httpLoad(requestFor(url), [self = shared_from_this()](HttpResult result) {
+    HttpRequestSpec request = requestFor(url);
+    request.serveStored = serveStored_;
+    connect_ = httpLoad(std::move(request), [self = shared_from_this()](HttpResult result) {
         self->finished(std::move(result));
     });
 }

@@ -32,6 +32,8 @@ public:
 
     void setDelegate(AnswerReceiver* delegate) { delegate_ = DelegateRef(delegate); }
     void setIdentify(std::string identify) { identify_ = std::move(identify); }
+    // false: the network's answer or failure, never the stored answer in its place.
+    void setServeStored(bool serve) { serveStored_ = serve; }
     void getUrl(const std::string& url);
     void cancel();
 
@@ -56,6 +58,7 @@ protected:
     std::string urlString_;
     std::string identify_;
     HttpCallPtr connect_;
+    bool serveStored_ = true;
 
 private:
     void finished(HttpResult result);

@@ -110,7 +110,8 @@ private:
     // One hop: the serve rule decides between the stored entry and the network.
     void step(const std::string& url) {
         if (cancelled()) return;
-        if (options_.useResponseCache && ResponseCache::shouldTryCache(url, options_.method)) serveFromCache(url);
+        if (options_.useResponseCache && options_.serveStored && ResponseCache::shouldTryCache(url, options_.method))
+            serveFromCache(url);
         else send(url);
     }
 

@@ -1,7 +1,7 @@
 #include "api/ResponseCache.h"
 
 #include "api/ResponseDecoder.h"
-#include "platform/AppConfig.h"
+#include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "platform/Reachability.h"
 #include "platform/SandboxPaths.h"
@@ -38,7 +38,8 @@ std::string encode(const CacheEntry& entry) {
                            {"status", entry.response.status},
                            {"mimeType", entry.response.mimeType},
                            {"headers", std::move(headers)},
-                           {"redirect", entry.redirectTarget}};
+                           {"redirect", entry.redirectTarget},
+                           {"storedAt", static_cast<long long>(Clock::now())}};
     // Header bytes that are not UTF-8 must not stop the answer from being stored.
     const std::string metaText = meta.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string& body = entry.response.body;
@@ -81,6 +82,8 @@ std::optional<CacheEntry> decode(const std::string& file) {
         entry.response.mimeType = meta.at("mimeType").get<std::string>();
         for (const auto& h : meta.at("headers")) entry.response.headers.emplace_back(h.at(0).get<std::string>(), h.at(1).get<std::string>());
         entry.redirectTarget = meta.at("redirect").get<std::string>();
+        if (auto at = meta.find("storedAt"); at != meta.end() && at->is_number_integer())
+            entry.storedAt = static_cast<std::time_t>(at->get<long long>());
         entry.response.body.assign(body);
         return entry;
     } catch (const nlohmann::json::exception&) {
@@ -121,7 +124,14 @@ std::optional<CacheEntry> ResponseCache::readEntry(const std::filesystem::path& 
     // Anyone may leave anything under an entry's name; only a regular file of an entry's size is read.
     auto file = readRegularFile(path, kMaxEntryBytes);
     if (!file) return std::nullopt;
-    return decode(*file);
+    auto entry = decode(*file);
+    // An entry written before its date was kept is as old as its file.
+    std::error_code ec;
+    if (entry && entry->storedAt == 0) {
+        const auto written = std::filesystem::last_write_time(path, ec);
+        if (!ec) entry->storedAt = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    }
+    return entry;
 }
 
 std::optional<std::string> ResponseCache::readStoredBody(const std::filesystem::path& path) {
@@ -148,12 +158,9 @@ bool ResponseCache::storeEntry(const CacheEntry& entry) {
 bool ResponseCache::handlesUrl(const std::string& url) { return url.starts_with("http://"); }
 
 bool ResponseCache::shouldTryCache(const std::string& url, const std::string& method) {
-    if (!handlesUrl(url)) return false;
-    // Content-host answers are stored but never served: the six characters after "http://" are
-    // compared with the start of the content host's name.
-    const std::string content = AppConfig::current().hosts.content;
-    if (content.size() >= 6 && url.size() >= 13 && url.compare(7, 6, content, 0, 6) == 0) return false;
-    if (method != "GET") return false;
+    // Content-host answers are served too: the column lists and articles the offline download
+    // fetched are what a reader without a network came for.
+    if (!handlesUrl(url) || method != "GET") return false;
     return !Reachability::isUrlHostReachable(url);
 }
 

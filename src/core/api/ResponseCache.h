@@ -10,6 +10,7 @@
 #include "platform/HttpTransport.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct CacheEntry {
     std::string url;             // the URL the entry answers (as requested, character for character)
     HttpResponse response;       // response.url is the URL the answer came from
     std::string redirectTarget;  // not empty: the answer redirected there
+    std::time_t storedAt = 0;    // when the answer came (the app's clock; older entries: their file's time)
 };
 
 class ResponseCache {
@@ -36,13 +38,14 @@ public:
     // The entry of exactly this URL: a file that belongs to another URL with the same hash is no entry.
     static std::optional<CacheEntry> entryForRequest(const std::string& url);
 
-    // Writes the entry whole under entry.url, replacing an older one. False when it could not be written.
+    // Writes the entry whole under entry.url, replacing an older one, dated now (storedAt is not
+    // read). False when it could not be written.
     static bool storeEntry(const CacheEntry& entry);
 
     // Whether the cache takes part in loading this URL at all (plain "http" only).
     static bool handlesUrl(const std::string& url);
     // The serve rule: true when the request is to be answered from the cache instead of the network.
-    // Content-host URLs and non-GET requests never are; others when their host cannot be reached now.
+    // Non-GET requests never are; others when their host cannot be reached now.
     // Probes the host, so it blocks for up to the reachability time-out.
     static bool shouldTryCache(const std::string& url, const std::string& method);
 

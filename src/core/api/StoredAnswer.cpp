@@ -4,6 +4,7 @@
 #include "api/ResponseDecoder.h"
 #include "protocol/Envelope.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace ql::StoredAnswer {
@@ -12,6 +13,39 @@ std::optional<nlohmann::json> open(const std::string& url) {
     auto entry = ResponseCache::entryForRequest(url);
     if (!entry) return std::nullopt;
     return openBody(entry->response.body);
+}
+
+std::optional<Kept> newest(const std::vector<std::string>& urls) {
+    std::optional<Kept> best;
+    for (const auto& url : urls) {
+        auto entry = ResponseCache::entryForRequest(url);
+        if (!entry || (best && entry->storedAt <= best->storedAt) || !openBody(entry->response.body)) continue;
+        best = Kept{std::move(entry->response.body), entry->storedAt};
+    }
+    return best;
+}
+
+std::string markerText(std::time_t storedAt, std::time_t now) {
+    std::tm at{}, today{};
+    localtime_r(&storedAt, &at);
+    localtime_r(&now, &today);
+    std::tm yesterday = today;
+    yesterday.tm_mday -= 1;
+    const std::time_t dayBefore = std::mktime(&yesterday);
+    localtime_r(&dayBefore, &yesterday);
+    auto sameDay = [&](const std::tm& day) {
+        return at.tm_year == day.tm_year && at.tm_mon == day.tm_mon && at.tm_mday == day.tm_mday;
+    };
+    char when[64];
+    if (sameDay(today))
+        std::snprintf(when, sizeof when, "今天 %02d:%02d", at.tm_hour, at.tm_min);
+    else if (sameDay(yesterday))
+        std::snprintf(when, sizeof when, "昨天 %02d:%02d", at.tm_hour, at.tm_min);
+    else if (at.tm_year == today.tm_year)
+        std::snprintf(when, sizeof when, "%d月%d日 %02d:%02d", at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min);
+    else
+        std::snprintf(when, sizeof when, "%d年%d月%d日", at.tm_year + 1900, at.tm_mon + 1, at.tm_mday);
+    return std::string("离线内容 · 更新于 ") + when;
 }
 
 std::optional<nlohmann::json> openBody(std::string_view body) {

@@ -3,6 +3,7 @@
 #include "api/ApiRequest.h"
 #include "api/Endpoints.h"
 #include "api/StoredAnswer.h"
+#include "news/ArticleSource.h"
 #include "platform/MainQueue.h"
 #include "platform/NetworkActivity.h"
 
@@ -168,8 +169,7 @@ void OfflineDownload::walk(Stage stage) {
         const std::string typeId = stage == Recommended ? textOf(entry.classImg) : typeIdOf(stage);
         // Nobody reads the answer: the response cache stores it on its way. Only its end is
         // counted, for the progress and so that the run is complete once the articles are stored.
-        auto request = ApiRequest::requestFor(Endpoints::apiUrl(
-            Host::Content, "consult_article.php", Endpoints::consultArticleParams(textOf(entry.classId), typeId)));
+        auto request = ApiRequest::requestFor(ArticleSource::downloadUrl(textOf(entry.classId), typeId));
         const int call = ++callsMade_;
         calls_[call] = httpLoad(std::move(request), [this, alive = std::weak_ptr<OfflineDownload*>(self_), run, call,
                                                      share](const HttpResult& result) {

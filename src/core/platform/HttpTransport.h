@@ -44,6 +44,9 @@ struct HttpRequestSpec {
     HttpHeaders headers;
     std::string body;             // for POST
     bool useResponseCache = true; // false: straight to the network, never stored (version file, analytics, login)
+    // false: the answer is stored but never served from storage; the network's answer or failure
+    // comes back (for a caller that has shown the stored answer itself)
+    bool serveStored = true;
     // Besides a 2xx status, what an answer's body must pass to be stored (none: nothing more).
     bool (*storeOnlyIf)(std::string_view body) = nullptr;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // larger bodies fail with TooLarge (no unbounded memory)

@@ -118,6 +118,8 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     }));
     downloadsListener_ = Downloads::shared().listen([this] { refreshDownloadStates(); });
     loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
+    loader_.keepRows = [this](int rows) { model_->truncate(rows); };
+    loader_.setStoredPages({.storedOn = {pages_.host()}});
     loader_.start();
 }
 

@@ -41,11 +41,15 @@ void MyCoursesScreen::viewWillAppear() {
     refresh();
 }
 
+// The first time the list the user had last shows at once (marked when it is not fresh); after
+// that, and on a pull, the service is asked, and only its answer counts.
 void MyCoursesScreen::refresh() {
     auto& prefs = ql::Preferences::standard();
-    request_.send(this, ql::Endpoints::apiUrl(ql::Host::Content, "class.php",
-                                              ql::Endpoints::classParams(prefs.stringForKey("True_userid"),
-                                                                         ql::LoginState::storedPassword())));
+    const std::string url = ql::Endpoints::apiUrl(
+        ql::Host::Content, "class.php",
+        ql::Endpoints::classParams(prefs.stringForKey("True_userid"), ql::LoginState::storedPassword()));
+    if (model_->rowCount() == 0) request_.sendStoredFirst(this, url, this);
+    else request_.sendFresh(this, url);
 }
 
 void MyCoursesScreen::getJson(const std::optional<nlohmann::json>& answer) {

@@ -42,6 +42,8 @@ OpenCoursesScreen::OpenCoursesScreen(QWidget* parent)
     list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openLessonAt(index.row()); });
     loader_.addPage = [this](const ql::RecordList& records) { model_->append(ql::recordsOf<ql::Lesson>(records)); };
+    loader_.keepRows = [this](int rows) { model_->truncate(rows); };
+    loader_.setStoredPages({.storedOn = {pages_.host()}, .markTop = kListTop});
     kindObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         CourseKindBar::kNotification, [this](const ql::Notification& n) { chooseKind(std::atoi(n.objectText.c_str())); });
 }

@@ -22,6 +22,13 @@ void OpenLessonModel::clear() {
     endResetModel();
 }
 
+void OpenLessonModel::truncate(int rows) {
+    if (rows < 0 || rows >= rowCount()) return;
+    beginRemoveRows({}, rows, rowCount() - 1);
+    lessons_.resize(static_cast<size_t>(rows));
+    endRemoveRows();
+}
+
 int OpenLessonModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lessons_.size());
 }

@@ -20,6 +20,8 @@ public:
     const std::vector<ql::Lesson>& lessons() const { return lessons_; }
     void append(const std::vector<ql::Lesson>& more);
     void clear();
+    // Keeps the first `rows` rows.
+    void truncate(int rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -26,6 +26,8 @@ PackageScreen::PackageScreen(const QString& title, int classId, int classUserId,
     list_->setUniformItemSizes(true);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openCourseAt(index.row()); });
     loader_.addPage = [this](const ql::RecordList& records) { model_->append(ql::recordsOf<ql::MyCourse>(records)); };
+    loader_.keepRows = [this](int rows) { model_->truncate(rows); };
+    loader_.setStoredPages({.storedOn = {pages_.host()}});
     loader_.start();
 }
 

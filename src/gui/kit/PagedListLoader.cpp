@@ -13,6 +13,11 @@ PagedListLoader::PagedListLoader(QWidget* screen, ListView* list, ql::PagedReque
     list_->setLastRowHandler([this] { lastRowShown(); });
 }
 
+void PagedListLoader::setStoredPages(StoredPages stored) {
+    stored_ = std::move(stored);
+    if (!marker_) marker_ = new OfflineMarker(screen_, stored_.markTop);
+}
+
 void PagedListLoader::start() {
     if (options_.waitingView && !waiting_) waiting_ = new WaitingView(screen_);
     send();
@@ -32,9 +37,8 @@ void PagedListLoader::refresh(std::function<void()> clearRows, std::function<voi
     pages_.restart();
     storedFrom_.reset();
     list_->setFooterLoading(false);
-    // Asked where the fresh copy of a stored page is asked: a refresh wants what is new.
-    if (stored_.records) pages_.send(this, stored_.freshHost);
-    else pages_.send(this);
+    // A refresh wants what is new: never a stored answer in its place.
+    pages_.send(this, stored_.refreshHost.value_or(pages_.host()), false);
 }
 
 void PagedListLoader::refreshFailed() {
@@ -52,24 +56,31 @@ void PagedListLoader::stop() {
 // A stored copy shows before the fresh page is asked for; the page counter follows the fresh
 // answers only.
 void PagedListLoader::send() {
-    if (stored_.records) {
-        if (auto rows = stored_.records(pages_.url())) {
-            storedFrom_ = rowCount();
-            if (!rows->empty()) {
-                delete empty_;
-                if (addPage) addPage(*rows);
-            }
-            return pages_.send(this, stored_.freshHost);
-        }
-    }
     storedFrom_.reset();
-    pages_.send(this);
+    if (stored_.storedOn.empty()) pages_.send(this);
+    else pages_.sendStoredFirst(this, stored_.storedOn, storedEvents());
+}
+
+ql::StoredFirstRequest::Events PagedListLoader::storedEvents() {
+    return marker_->events({.stored =
+                                [this] {
+                                    storedFrom_ = rowCount();
+                                    givingStored_ = true;
+                                },
+                            .fresh = [this] { givingStored_ = false; },
+                            .failed =
+                                [this] {
+                                    givingStored_ = false;
+                                    storedFrom_.reset();
+                                    list_->setFooterLoading(false);
+                                }});
 }
 
 int PagedListLoader::rowCount() const { return list_->model() ? list_->model()->rowCount() : 0; }
 
 void PagedListLoader::getJson(const std::optional<nlohmann::json>& answer) {
     delete waiting_;
+    if (givingStored_) return;
     answerReadable_ = answer && answer->is_object() && !answer->empty();
     if (refresh_ && !answerReadable_) return;  // the paging stays where the rows are
     pages_.advance(answer);
@@ -77,11 +88,19 @@ void PagedListLoader::getJson(const std::optional<nlohmann::json>& answer) {
 
 void PagedListLoader::getArray(const std::optional<ql::RecordList>& items) {
     if (stopped_) return;
+    if (givingStored_) {
+        if (items && !items->empty()) {
+            delete empty_;
+            if (addPage) addPage(*items);
+        }
+        return;
+    }
     std::function<void(bool)> refreshed;
     if (refresh_) {
         if (!answerReadable_) return refreshFailed();
         Refresh r = std::move(*refresh_);
         refresh_.reset();
+        if (marker_) marker_->fresh();
         if (r.clearRows) r.clearRows();
         refreshed = std::move(r.done);
     }
@@ -97,7 +116,7 @@ void PagedListLoader::getPage(const std::optional<ql::RecordList>& items) {
             empty_ = makeCentreLabel(screen_, options_.emptyText);
         return;
     }
-    if (storedFrom && stored_.keepRows) stored_.keepRows(*storedFrom);
+    if (storedFrom && keepRows) keepRows(*storedFrom);
     delete empty_;
     dismissReload();
     if (addPage) addPage(*items);

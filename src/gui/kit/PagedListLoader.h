@@ -6,12 +6,13 @@
 // says so in a notice instead once it has rows, and asks again at the end of the list.
 //
 // A list may start again from its first page (another choice of list, a refresh), and may show
-// the stored copy of a page at once, which the fresh page replaces when it comes.
+// the stored copy of a page at once, which the fresh page replaces when it comes (StoredPages).
 //
 // The loader receives the answers of its pages; the screen is given the records of each page.
 
 #include "api/AnswerReceiver.h"
 #include "api/PagedRequest.h"
+#include "kit/OfflineMarker.h"
 #include "kit/ReloadButton.h"
 #include "kit/WaitingView.h"
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qlgui {
 
@@ -44,14 +46,16 @@ public:
         bool reloadOverScreen = false;
     };
 
-    // Pages the response cache may hold: `records` opens the stored copy at a page's address (on
-    // the list's own host), or gives nothing. A page with a stored copy shows it at once and is
-    // asked of `freshHost`; when the fresh page brings rows, the list keeps only the rows before
-    // the stored ones (`keepRows`) and takes the fresh ones.
+    // Where the stored copies of a page may be. A page with one shows it at once, marked as stored
+    // (see OfflineMarker), and the list's own host is asked for the fresh page; when that brings
+    // rows, the list keeps only the rows before the stored ones (`keepRows`) and takes the fresh
+    // ones. When it fails, the stored rows stay, marked, with a short notice.
     struct StoredPages {
-        std::function<std::optional<ql::RecordList>(const std::string& url)> records;
-        ql::Host freshHost;
-        std::function<void(int rows)> keepRows;
+        std::vector<ql::Host> storedOn;
+        // A refresh asks this host, the list's own when none.
+        std::optional<ql::Host> refreshHost;
+        // Where the mark goes over the screen.
+        int markTop = 0;
     };
 
     // `screen` is what the waiting view and the empty text cover.
@@ -60,7 +64,12 @@ public:
 
     // Called with the records of each page that brought any (and of each stored copy shown).
     std::function<void(const ql::RecordList& records)> addPage;
-    void setStoredPages(StoredPages stored) { stored_ = std::move(stored); }
+    // Called when a fresh page takes the place of a stored copy: the rows from `rows` on go.
+    std::function<void(int rows)> keepRows;
+    void setStoredPages(StoredPages stored);
+    // The rows shown are a stored copy that nothing fresh has replaced.
+    bool showsStored() const { return marker_ && marker_->showsStored(); }
+    OfflineMarker* offlineMarker() const { return marker_; }
 
     // Shows the waiting view and asks for the page due (the first, or again after a failure).
     void start();
@@ -110,6 +119,10 @@ private:
     void getPage(const std::optional<ql::RecordList>& items);
     // The page on its way replaces the stored rows from this row on.
     std::optional<int> storedFrom_;
+    // The answer being handed over is a stored copy.
+    bool givingStored_ = false;
+    ql::StoredFirstRequest::Events storedEvents();
+    QPointer<OfflineMarker> marker_;
     QPointer<WaitingView> waiting_;
     QPointer<QLabel> empty_;
     QPointer<ReloadButton> reload_;  // over the screen

@@ -1,6 +1,8 @@
 #include "kit/ScreenRequest.h"
 
 #include "api/ApiRequest.h"
+#include "api/StoredFirstRequest.h"
+#include "kit/OfflineMarker.h"
 #include "mail/MailDelivery.h"
 #include "platform/NetworkActivity.h"
 
@@ -17,6 +19,29 @@ void ScreenRequest::send(ql::AnswerReceiver* receiver, const std::string& url) {
     ql::NetworkActivity::on();
     request_->getUrl(url);
 }
+
+void ScreenRequest::sendStoredFirst(ql::AnswerReceiver* receiver, const std::string& url, QWidget* area, int markTop,
+                                    std::vector<std::string> storedAs) {
+    cancel();
+    if (storedAs.empty()) storedAs.push_back(url);
+    storedFirst(area, markTop).send(receiver, url, storedAs);
+}
+
+void ScreenRequest::sendFresh(ql::AnswerReceiver* receiver, const std::string& url) {
+    cancel();
+    if (!storedFirst_) return send(receiver, url);
+    storedFirst_->send(receiver, url, {});
+}
+
+ql::StoredFirstRequest& ScreenRequest::storedFirst(QWidget* area, int markTop) {
+    if (storedFirst_) return *storedFirst_;
+    storedFirst_ = std::make_unique<ql::StoredFirstRequest>();
+    marker_ = new OfflineMarker(area, markTop);
+    storedFirst_->setEvents(marker_->events());
+    return *storedFirst_;
+}
+
+bool ScreenRequest::showsStored() const { return marker_ && marker_->showsStored(); }
 
 // `done` never runs once this member is gone: cancel() has run first.
 void ScreenRequest::load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done) {
@@ -44,6 +69,7 @@ void ScreenRequest::cancel() {
         request_->cancel();
         request_.reset();
     }
+    if (storedFirst_) storedFirst_->cancel();
     if (call_) call_->cancel();
     if (delivery_) delivery_->detach();
     ended();
@@ -56,6 +82,8 @@ void ScreenRequest::ended() {
     ql::NetworkActivity::off();
 }
 
-bool ScreenRequest::isRunning() const { return (request_ && request_->isLoading()) || call_ || delivery_; }
+bool ScreenRequest::isRunning() const {
+    return (request_ && request_->isLoading()) || (storedFirst_ && storedFirst_->isLoading()) || call_ || delivery_;
+}
 
 }  // namespace qlgui

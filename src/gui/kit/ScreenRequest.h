@@ -6,26 +6,34 @@
 //
 //   ScreenRequest request_;                                       // a member of the screen
 //   request_.send(this, ql::Endpoints::apiUrl(host, file, params)); // answers for an AnswerReceiver
+//   request_.sendStoredFirst(this, url, this);                     // the stored answer first, marked
 //   request_.load(request, [this](ql::HttpResult result) { ... });   // a plain HTTP answer
 //   request_.deliver(settings, message, [this](const ql::MailResult& r) { ... });  // a mail
 //   if (request_.isRunning()) ...
 
 #include "platform/HttpTransport.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ql {
 class AnswerReceiver;
 class ApiRequest;
 class MailDelivery;
+class StoredFirstRequest;
 struct MailMessage;
 struct MailResult;
 struct MailSettings;
 }  // namespace ql
 
 namespace qlgui {
+
+class OfflineMarker;
 
 class ScreenRequest {
 public:
@@ -36,6 +44,17 @@ public:
 
     // A GET of the service address `url`, its answer decoded for `receiver` (the screen).
     void send(ql::AnswerReceiver* receiver, const std::string& url);
+    // The same, with the last good answer stored for `url` (the newest of `storedAs`, when given)
+    // shown first and then replaced by the network's (see StoredFirstRequest). While a stored answer
+    // is on show, `area` is marked from `markTop` down (OfflineMarker); a failure leaves it there
+    // with a short notice, and `receiver` hears nothing of it.
+    void sendStoredFirst(ql::AnswerReceiver* receiver, const std::string& url, QWidget* area, int markTop = 0,
+                         std::vector<std::string> storedAs = {});
+    // The network's answer or failure only, never a stored answer in its place: a refresh, which
+    // must not pass a stored answer off as new. A readable answer takes the mark away.
+    void sendFresh(ql::AnswerReceiver* receiver, const std::string& url);
+    // The answer on show is a stored one.
+    bool showsStored() const;
     // A plain HTTP request; `done` gets its result.
     void load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done);
     // A mail on its way to the relay; cancelling detaches it: the mail still goes, `done` never runs.
@@ -46,10 +65,14 @@ public:
     bool isRunning() const;
 
 private:
+    // The stored-first request, its events marking `area`.
+    ql::StoredFirstRequest& storedFirst(QWidget* area, int markTop);
     // The plain request or the mail came to its end: it is no longer held.
     void ended();
 
     std::shared_ptr<ql::ApiRequest> request_;
+    std::unique_ptr<ql::StoredFirstRequest> storedFirst_;
+    QPointer<OfflineMarker> marker_;
     ql::HttpCallPtr call_;
     std::unique_ptr<ql::MailDelivery> delivery_;
 };

@@ -31,6 +31,13 @@ public:
         items_ = std::move(items);
         endResetModel();
     }
+    // Keeps the first `rows` rows.
+    void truncate(int rows) {
+        if (rows < 0 || rows >= rowCount()) return;
+        beginRemoveRows({}, rows, rowCount() - 1);
+        items_.resize(static_cast<size_t>(rows));
+        endRemoveRows();
+    }
     // Changes one row in place; the list redraws it.
     void set(int row, T item) {
         if (row < 0 || row >= rowCount()) return;

@@ -46,8 +46,8 @@ CourseDetailsScreen::CourseDetailsScreen(const QString& netclassId, QWidget* par
 }
 
 void CourseDetailsScreen::send() {
-    request_.send(this, ql::Endpoints::apiUrl(ql::Host::Site, "Class_Details.php",
-                                              ql::Endpoints::classDetailsParams(netclassId_.toStdString())));
+    request_.sendStoredFirst(this, ql::Endpoints::apiUrl(ql::Host::Site, "Class_Details.php",
+                                              ql::Endpoints::classDetailsParams(netclassId_.toStdString())), this);
 }
 
 void CourseDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
@@ -56,6 +56,25 @@ void CourseDetailsScreen::getArray(const std::optional<ql::RecordList>& items) {
     // Without a record there is nothing to show or to act on: the same as a failed request.
     if (records.empty()) return showFailure();
     if (!course_) build(records.front());
+    else update(records.front());
+}
+
+// The fresh details in place of the stored ones: the header anew, the page shown again.
+void CourseDetailsScreen::update(const ql::CourseDetails& course) {
+    course_ = course;
+    delete header_;
+    makeHeader();
+    resizeEvent(nullptr);
+    header_->show();
+    updateFavouriteButton();
+    showPage(pages_->selectedIndex());
+}
+
+void CourseDetailsScreen::makeHeader() {
+    header_ = new CourseDetailsHeader(*course_, this);
+    connect(header_, &CourseDetailsHeader::addToCart, this, &CourseDetailsScreen::addToCart);
+    connect(header_, &CourseDetailsHeader::buyNow, this, &CourseDetailsScreen::buyNow);
+    connect(header_, &CourseDetailsHeader::callHotline, this, &CourseDetailsScreen::callHotline);
 }
 
 void CourseDetailsScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
@@ -80,10 +99,7 @@ void CourseDetailsScreen::build(const ql::CourseDetails& course) {
     updateFavouriteButton();
     setRightItem(favourite_);
 
-    header_ = new CourseDetailsHeader(course, this);
-    connect(header_, &CourseDetailsHeader::addToCart, this, &CourseDetailsScreen::addToCart);
-    connect(header_, &CourseDetailsHeader::buyNow, this, &CourseDetailsScreen::buyNow);
-    connect(header_, &CourseDetailsHeader::callHotline, this, &CourseDetailsScreen::callHotline);
+    makeHeader();
 
     pagesArea_ = new QWidget(this);
     pages_ = new SegmentedControl({{QStringLiteral("课程特色"), "social-icon.png"},

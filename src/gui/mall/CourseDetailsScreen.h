@@ -62,6 +62,8 @@ protected:
 private:
     void send();
     void build(const ql::CourseDetails& course);
+    void update(const ql::CourseDetails& course);
+    void makeHeader();
     void showFailure();
     void updateFavouriteButton();
     // Nobody logged in: the login state is cleared and the login screen comes up; true then.

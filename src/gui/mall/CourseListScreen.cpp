@@ -35,6 +35,8 @@ CourseListScreen::CourseListScreen(std::unique_ptr<ql::CourseListPages> pages)
     list_->setUniformItemSizes(true);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openCourseAt(index.row()); });
     loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
+    loader_.keepRows = [this](int rows) { model_->truncate(rows); };
+    loader_.setStoredPages({.storedOn = {pages_->host()}});
     loader_.start();
 }
 

@@ -5,10 +5,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include "api/Endpoints.h"
-#include "api/StoredAnswer.h"
 #include "kit/Alert.h"
 #include "kit/CentreLabel.h"
 #include "kit/OverlayNotice.h"
@@ -19,17 +17,13 @@
 #include "kit/WaitingView.h"
 #include "kit/WebView.h"
 #include "news/ArticleHtml.h"
+#include "news/ArticleSource.h"
 #include "platform/Preferences.h"
-#include "platform/Reachability.h"
 
 namespace qlgui {
 
 namespace {
 
-constexpr char kArticleFile[] = "consult_article_mobStyle.php";
-// What the offline download stores for the same article.
-constexpr char kDownloadedArticleFile[] = "consult_article.php";
-constexpr char kArticleKey[] = "consult_article";
 
 const ql::NewsItem* firstArticle(const ql::RecordList& records) {
     return records.empty() ? nullptr : std::get_if<ql::NewsItem>(&records.front());
@@ -57,44 +51,11 @@ void ArticleScreen::viewWillAppear() {
     load();
 }
 
+// The article shows from storage at once when it was read before or fetched ahead by the offline
+// download, the newer of the two, and then fresh from the network.
 void ArticleScreen::load() {
-    request_.cancel();
-    const int generation = ++loadGeneration_;
-    const std::string params = ql::Endpoints::consultArticleParams(consultid_.toStdString(), consulttypeid_.toStdString());
-    const std::string url = ql::Endpoints::apiUrl(ql::Host::Main, kArticleFile, params);
-
-    // A stored answer that cannot be opened or holds no article is as good as none: the network
-    // is asked instead of leaving the waiting view up for good.
-    if (auto stored = ql::StoredAnswer::open(url); stored && stored->contains(kArticleKey)) {
-        deliverStored(*stored);
-        return;
-    }
-
-    // An article the offline download fetched is read from there, but only while the main host
-    // is out of reach: with a network the article view's own page is fresher.
-    auto downloaded = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Content, kDownloadedArticleFile, params));
-    if (!downloaded || !downloaded->contains(kArticleKey)) {
-        request_.send(this, url);
-        return;
-    }
-    // The probe blocks for a moment: it runs off the UI thread.
-    QPointer<ArticleScreen> self(this);
-    QThreadPool::globalInstance()->start([self, generation, url, answer = std::move(*downloaded)] {
-        const bool reachable = ql::Reachability::isUrlHostReachable(url);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, url, reachable, answer] {
-                if (!self || generation != self->loadGeneration_) return;
-                if (reachable) self->request_.send(self.data(), url);
-                else self->deliverStored(answer);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void ArticleScreen::deliverStored(const nlohmann::json& answer) {
-    getJson(answer);
-    getArray(ql::StoredAnswer::newsRecords(answer, kArticleKey));
+    const std::string id = consultid_.toStdString(), typeId = consulttypeid_.toStdString();
+    request_.sendStoredFirst(this, ql::ArticleSource::url(id, typeId), this, 0, ql::ArticleSource::storedAs(id, typeId));
 }
 
 void ArticleScreen::getJson(const std::optional<nlohmann::json>&) {
@@ -114,7 +75,8 @@ void ArticleScreen::getArray(const std::optional<ql::RecordList>& items) {
         return;
     }
     removeFailure();
-    records_.insert(records_.end(), items->begin(), items->end());
+    // An answer holds the whole article: a fresh one takes the place of the stored one.
+    records_ = *items;
     showArticle();
 }
 
@@ -173,7 +135,9 @@ void ArticleScreen::showArticle() {
     const ql::NewsItem* article = firstArticle(records_);
     const std::string body = article ? ql::textOf(article->classUrl) : std::string();
     const QString base = QStringLiteral("http://%1/").arg(QString::fromStdString(ql::Endpoints::hostName(ql::Host::Main)));
-    webView_->loadHtml(QString::fromStdString(ql::ArticleHtml::prepare(body)), QUrl(base));
+    const QString html = QString::fromStdString(ql::ArticleHtml::prepare(body));
+    // The fresh copy of the stored article is mostly the same: the page stays where the reader is.
+    if (html != webView_->html()) webView_->loadHtml(html, QUrl(base));
 }
 
 ArticleShare ArticleScreen::sharePayload() const {

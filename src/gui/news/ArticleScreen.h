@@ -68,7 +68,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void deliverStored(const nlohmann::json& answer);
     void showFailure(const QString& text, int height, bool retries);
     void removeFailure();
     void showArticle();
@@ -76,7 +75,6 @@ private:
     QString consultid_, consulttypeid_, consulttitle_, consulttime_;
     ql::RecordList records_;
     ScreenRequest request_;
-    int loadGeneration_ = 0;
     bool started_ = false;
 
     WaitingView* waiting_;

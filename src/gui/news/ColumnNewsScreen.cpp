@@ -3,7 +3,7 @@
 namespace qlgui {
 
 ColumnNewsScreen::ColumnNewsScreen(QWidget* parent)
-        : NewsListScreen({.cacheFirst = true,
+        : NewsListScreen({.onMainHost = true,
                           .pageName = QStringLiteral("国考"),
                           .pageNameWithTypeId = false,
                           .failureText = QStringLiteral("数据更新失败"),

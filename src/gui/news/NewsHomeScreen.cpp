@@ -1,7 +1,6 @@
 #include "news/NewsHomeScreen.h"
 
 #include "api/Endpoints.h"
-#include "api/StoredAnswer.h"
 #include "kit/CentreLabel.h"
 #include "kit/ColumnTabStrip.h"
 #include "kit/ListView.h"
@@ -33,7 +32,6 @@ using Column = ql::NewsColumns::Screen;
 constexpr const char* kRecommendFile = "consult_recommend.php";
 constexpr const char* kHeadlineFile = "headline.php";
 constexpr const char* kLessonFile = "openclass_list_1.php";
-constexpr size_t kHeadlines = 3;
 
 QStringList toQt(const std::vector<std::string>& names) {
     QStringList out;
@@ -152,40 +150,38 @@ void NewsHomeScreen::buildOnce() {
     load();
 }
 
+// The headlines first: what they say (or that they failed) is what the top of the screen shows.
 void NewsHomeScreen::load() {
-    loadCachedFirst(List::Recommended);
-    loadCachedFirst(List::Headlines);
-    send(List::Lessons, ql::Host::Content);
+    loadStoredFirst(List::Headlines);
+    loadStoredFirst(List::Recommended);
+    send(List::Lessons, ql::Host::Content, false);
 }
 
-void NewsHomeScreen::loadCachedFirst(List list) {
-    const bool headlines = list == List::Headlines;
-    const char* file = headlines ? kHeadlineFile : kRecommendFile;
-    const std::string params = headlines ? std::string(ql::Endpoints::kHeadlineParams) : openUrl_;
-    const char* key = headlines ? "headline_arr" : "consult_list_arr";
-
-    auto answer = ql::StoredAnswer::open(ql::Endpoints::apiUrl(ql::Host::Main, file, params));
-    if (!answer) {
-        send(list, ql::Host::Main);
-        return;
-    }
-    // A stored answer without its list shows nothing and asks nothing; a refresh loads it.
-    if (!answer->contains(key)) return;
-    auto records = ql::StoredAnswer::newsRecords(*answer, key, headlines ? kHeadlines : static_cast<size_t>(-1));
-    getJson(*answer);
-    if (headlines) getArrayHeadline(records);
-    else getArray(records);
-    send(list, ql::Host::Content);
+// What was stored last shows at once, whether a visit or the offline download (which asks the
+// content host) stored it, and the main host is asked for the fresh list.
+void NewsHomeScreen::loadStoredFirst(List list) {
+    const std::string url = urlOf(list, ql::Host::Main);
+    requests_[list].sendStoredFirst(this, url, this, ColumnTabStrip::kHeight, {url, urlOf(list, ql::Host::Content)});
 }
 
-void NewsHomeScreen::send(List list, ql::Host host) {
-    std::string params, file;
+bool NewsHomeScreen::showsStored() const {
+    for (const auto& [list, request] : requests_)
+        if (list != List::Lessons && request.showsStored()) return true;
+    return false;
+}
+
+std::string NewsHomeScreen::urlOf(List list, ql::Host host) const {
     switch (list) {
-    case List::Recommended: file = kRecommendFile, params = openUrl_; break;
-    case List::Headlines: file = kHeadlineFile, params = ql::Endpoints::kHeadlineParams; break;
-    case List::Lessons: file = kLessonFile, params = ql::Endpoints::kOpenClassTeaserParams; break;
+    case List::Recommended: return ql::Endpoints::apiUrl(host, kRecommendFile, openUrl_);
+    case List::Headlines: return ql::Endpoints::apiUrl(host, kHeadlineFile, ql::Endpoints::kHeadlineParams);
+    case List::Lessons: break;
     }
-    requests_[list].send(this, ql::Endpoints::apiUrl(host, file, params));
+    return ql::Endpoints::apiUrl(host, kLessonFile, ql::Endpoints::kOpenClassTeaserParams);
+}
+
+void NewsHomeScreen::send(List list, ql::Host host, bool fresh) {
+    if (fresh) requests_[list].sendFresh(this, urlOf(list, host));
+    else requests_[list].send(this, urlOf(list, host));
 }
 
 void NewsHomeScreen::reloadList() {
@@ -264,9 +260,10 @@ void NewsHomeScreen::refresh() {
             if (!alive.lock()) return;
             refreshing_ = true;
             refreshBroughtNews_ = false;
-            send(List::Recommended, ql::Host::Content);
-            send(List::Headlines, ql::Host::Content);
-            send(List::Lessons, ql::Host::Content);
+            // A refresh wants what is new: a stored answer must not pass for it.
+            send(List::Recommended, ql::Host::Content, true);
+            send(List::Headlines, ql::Host::Content, true);
+            send(List::Lessons, ql::Host::Content, true);
             reloadList();
         });
     }).detach();

@@ -71,6 +71,8 @@ public:
 
     const QStringList& names() const { return names_; }
     const std::string& openUrl() const { return openUrl_; }
+    // The news on show is stored, marked as such, and nothing fresh has replaced it.
+    bool showsStored() const;
     const std::vector<ql::NewsItem>& recommendedNews() const { return recommendedNews_; }
     const std::vector<ql::NewsItem>& headlineNews() const { return headlineNews_; }
     const std::vector<ql::Lesson>& teaserLessons() const { return teaserLessons_; }
@@ -99,8 +101,10 @@ private:
     enum class List { Recommended, Headlines, Lessons };
     // The three lists, as at the start: the news stored first, then asked for.
     void load();
-    void loadCachedFirst(List list);
-    void send(List list, ql::Host host);
+    void loadStoredFirst(List list);
+    std::string urlOf(List list, ql::Host host) const;
+    // `fresh`: the network's answer only, never a stored one in its place.
+    void send(List list, ql::Host host, bool fresh);
     void reloadList();
     void addEmptyLabel(const QString& text);
     void removeEmptyLabel();

@@ -3,7 +3,6 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-#include "api/StoredAnswer.h"
 #include "kit/ListView.h"
 #include "kit/Pictures.h"
 #include "kit/PullToRefresh.h"
@@ -19,23 +18,17 @@ constexpr int kPullHeight = 52;
 // The background picture of a list that has one reaches under the tab bar.
 constexpr int kBackgroundHeight = Style::kScreenHeight - 113;
 
-// The records of a page's stored copy, if one is stored.
-std::optional<ql::RecordList> storedPage(const std::string& url) {
-    auto answer = ql::StoredAnswer::open(url);
-    if (!answer) return std::nullopt;
-    return ql::StoredAnswer::newsRecords(*answer, "consult_list_arr");
-}
-
 }  // namespace
 
-// A list stored first asks the main host for a page not stored, the content host for the fresh
-// copy of one stored; the others ask the content host only.
+// A column of the news home asks the main host, a province list the content host; either shows
+// the newest stored copy of a page first, whichever host gave it (the offline download asks the
+// content host), and a refresh asks the content host.
 NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
         : Screen(parent),
           traits_(std::move(traits)),
           list_(new ListView(this)),
           model_(new NewsListModel(this)),
-          pages_(traits_.cacheFirst ? ql::Host::Main : ql::Host::Content, kEndpoint,
+          pages_(traits_.onMainHost ? ql::Host::Main : ql::Host::Content, kEndpoint,
                  [this](const std::string& pagePart) {
                      return ql::Endpoints::consultParams(consulttypeid_.toStdString()) + pagePart;
                  }),
@@ -67,8 +60,8 @@ NewsListScreen::NewsListScreen(Traits traits, QWidget* parent)
     connect(&refreshWait_, &QTimer::timeout, this, [this] { refreshNow(); });
 
     loader_.addPage = [this](const ql::RecordList& records) { addRows(records); };
-    if (traits_.cacheFirst)
-        loader_.setStoredPages({storedPage, ql::Host::Content, [this](int rows) { keepRows(rows); }});
+    loader_.keepRows = [this](int rows) { keepRows(rows); };
+    loader_.setStoredPages({.storedOn = {ql::Host::Main, ql::Host::Content}, .refreshHost = ql::Host::Content});
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < static_cast<int>(records_.size()))
             openArticle(this, records_[static_cast<size_t>(index.row())], consulttypeid_);

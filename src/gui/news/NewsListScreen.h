@@ -43,6 +43,9 @@ public:
     int page() const { return pages_.page(); }
     bool isBuilt() const { return built_; }
     bool isLoading() const { return pages_.isLoading(); }
+    // The rows are a stored copy, marked as such, that nothing fresh has replaced.
+    bool showsStored() const { return loader_.showsStored(); }
+    OfflineMarker* offlineMarker() const { return loader_.offlineMarker(); }
     ListView* listView() const { return list_; }
     ListFooter* footer() const;
     PullToRefresh* pullToRefresh() const { return pull_; }
@@ -51,8 +54,8 @@ public:
 
 protected:
     struct Traits {
-        // Main host with its stored answer shown first, or the content host only.
-        bool cacheFirst;
+        // The pages come from the main host, or from the content host.
+        bool onMainHost;
         QString pageName;
         bool pageNameWithTypeId;
         QString failureText;

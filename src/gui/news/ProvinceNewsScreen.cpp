@@ -3,7 +3,7 @@
 namespace qlgui {
 
 ProvinceNewsScreen::ProvinceNewsScreen(QWidget* parent)
-        : NewsListScreen({.cacheFirst = false,
+        : NewsListScreen({.onMainHost = false,
                           .pageName = QStringLiteral("省市id"),
                           .pageNameWithTypeId = true,
                           .failureText = QStringLiteral("数据更新异常"),

@@ -51,9 +51,15 @@ OrderListScreen::OrderListScreen(QWidget* parent)
 
 OrderListScreen::~OrderListScreen() { pages_.cancel(); }
 
+// The first page shows from storage at once when it was seen before, then fresh.
 void OrderListScreen::send() {
     pageAsked_ = pages_.page();
-    pages_.send(this);
+    if (pageAsked_ > 1) return pages_.send(this);
+    if (!marker_) marker_ = new OfflineMarker(this, kSwitchHeight);
+    pages_.sendStoredFirst(this, {ql::Host::Main},
+                           marker_->events({.stored = [this] { givingStored_ = true; },
+                                            .fresh = [this] { givingStored_ = false; },
+                                            .failed = [this] { givingStored_ = false; }}));
 }
 
 void OrderListScreen::lastRowShown() {
@@ -82,7 +88,10 @@ void OrderListScreen::showWaiting() {
     switch_->raise();
 }
 
-void OrderListScreen::getJson(const std::optional<nlohmann::json>& answer) { pages_.advance(answer); }
+// The paging follows the fresh answers only.
+void OrderListScreen::getJson(const std::optional<nlohmann::json>& answer) {
+    if (!givingStored_) pages_.advance(answer);
+}
 
 void OrderListScreen::getArray(const std::optional<ql::RecordList>& items) {
     delete waiting_;

@@ -8,6 +8,7 @@
 #include "api/AnswerReceiver.h"
 #include "api/PagedRequest.h"
 #include "kit/NavBarScreen.h"
+#include "kit/OfflineMarker.h"
 #include "kit/PictureButton.h"
 #include "kit/WaitingView.h"
 #include "orders/Checkout.h"
@@ -67,6 +68,8 @@ private:
     std::string params_;
     ql::PagedRequest pages_;
     int pageAsked_ = 1;
+    QPointer<OfflineMarker> marker_;
+    bool givingStored_ = false;  // the answer being handed over is the stored first page
     std::vector<ql::OrderEntry> orders_;
     std::vector<QPointer<PictureButton>> statusButtons_;
     SegmentedControl* switch_;
