@@ -32,7 +32,8 @@ TEST(Tool, BadArgumentsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"frobnicate"}, {"seal"}, {"seal", "--nope", "x"}, {"call", "consult.php"},
              {"call", "--host", "video", "consult.php", "typeid=1"}, {"time", "since"}, {"time", "pub", "x1"},
-             {"news"}, {"news", "online"}, {"news", "offline", "--nope"}}) {
+             {"news"}, {"news", "online"}, {"news", "offline", "--nope"}, {"news", "article"},
+             {"news", "offline", "--typeid", "189"}}) {
         std::vector<std::string> argv = {QINGLAN_TOOL_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         auto r = runProgram(argv);
@@ -107,4 +108,26 @@ TEST(Tool, NewsOfflineFetchesAheadAndCountsWhatItStored) {
     auto failed = runProgram({QINGLAN_TOOL_BIN, "news", "offline", "--config", configFile.string()});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(lines(failed.out).back(), "离线完成：已保存 102 篇，1 篇失败");
+
+    // An article as the article view gets it: fresh while the service answers; what the run stored
+    // once it is gone; nothing for one never fetched.
+    auto article = [&](const char* id) {
+        return runProgram({QINGLAN_TOOL_BIN, "news", "article", id, "--typeid", "189", "--config", configFile.string()});
+    };
+    auto fresh = article("31001");
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    ASSERT_GE(lines(fresh.out).size(), 4u) << fresh.out;
+    EXPECT_EQ(lines(fresh.out)[0], "fresh");
+    const std::string title = lines(fresh.out)[1];
+    EXPECT_FALSE(title.empty());
+
+    service.stop();
+    auto stored = article("31001");
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    ASSERT_GE(lines(stored.out).size(), 4u) << stored.out;
+    EXPECT_TRUE(lines(stored.out)[0].starts_with("stored · 离线内容 · 更新于 ")) << lines(stored.out)[0];
+    EXPECT_EQ(lines(stored.out)[1], title);
+    auto missing = article("99999");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
 }
