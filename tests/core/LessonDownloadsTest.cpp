@@ -188,6 +188,47 @@ TEST_F(LessonDownloadsTest, FinishedRowStoresItselfAndTellsTheOwnersListeners) {
     EXPECT_EQ(played, paths::caches() / "5301" / (std::string(kLargeVid) + ".mp4"));
 }
 
+// A long list: the start makes only the rows that may run; the others are read as they are asked
+// for, in the order they were queued, and a lesson's state is known without making its row first.
+TEST_F(LessonDownloadsTest, ALongListIsReadAsItIsNeeded) {
+    auto& downloads = LessonDownloads::shared();
+    const int kRows = 2000;
+    auto vid = [](int i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "LONGLISTVID%05d", i);
+        return std::string(id);
+    };
+    for (int i = 0; i < kRows; ++i) {
+        const auto status = i == 1500 ? DownloadStatus::Downloading : i % 2 ? DownloadStatus::Finished : DownloadStatus::Paused;
+        ASSERT_TRUE(dao.addDownload("LONGLISTUSER0001", vid(i), "5301", status, "第" + std::to_string(i) + "讲", "10001"));
+    }
+    downloads.restore();
+    EXPECT_EQ(downloads.count(), kRows);
+    EXPECT_EQ(downloads.madeCount(), 1) << "only the row to download is made at the start";
+
+    auto row = downloads.rowAt(700);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->record().vid, vid(700));
+    EXPECT_EQ(row->state(), DownloadStatus::Paused);
+    EXPECT_EQ(downloads.indexOf(row.get()), 700);
+    EXPECT_EQ(downloads.state({"LONGLISTUSER0001", vid(1201)}), LessonDownloads::State::Missing) << "finished, no file";
+    EXPECT_EQ(downloads.state({"LONGLISTUSER0001", vid(1500)}), LessonDownloads::State::Queued);
+    EXPECT_EQ(downloads.state({"SOMEONEELSE00001", vid(1200)}), LessonDownloads::State::None) << "another video user's";
+    EXPECT_EQ(downloads.madeCount(), 3);
+
+    // A deletion from the middle, and a lesson added at the end.
+    EXPECT_NE(downloads.remove(*row), LessonDownloads::Deletion::Failed);
+    EXPECT_EQ(downloads.count(), kRows - 1);
+    EXPECT_EQ(downloads.rowAt(700)->record().vid, vid(701));
+    EXPECT_EQ(downloads.add({"LONGLISTUSER0001", "LONGLISTVIDNEW01"}, "新的一讲", "10001"), LessonDownloads::AddResult::Added);
+    EXPECT_EQ(downloads.rowAt(kRows - 1)->record().vid, "LONGLISTVIDNEW01");
+    // A restore keeps the rows already made.
+    auto added = downloads.rowAt(kRows - 1);
+    downloads.restore();
+    EXPECT_EQ(downloads.rowAt(kRows - 1), added);
+    EXPECT_EQ(downloads.count(), kRows);
+}
+
 TEST_F(LessonDownloadsTest, RestoreStartsWhatWasDownloadingAndAnswersForItsUserOnly) {
     auto& downloads = LessonDownloads::shared();
     dao.addDownload("DLTESTUSER000001", "DLTESTVIDEO00001", "5301", DownloadStatus::Paused, "已暂停的一讲", "10001");

@@ -65,10 +65,19 @@ StoredStatus statusOf(const std::string& text) {
     return kStoredStatuses[1];
 }
 
-DownloadRecord readDownload(const Statement& s) {
-    const StoredStatus stored = statusOf(text(s, 4));
-    return {text(s, 0), text(s, 1), text(s, 2), text(s, 3), stored.status, text(s, 5), text(s, 6), text(s, 7),
-            stored.failure};
+// The row's columns from `first` on.
+DownloadRecord readDownload(const Statement& s, int first = 0) {
+    const StoredStatus stored = statusOf(text(s, first + 4));
+    return {text(s, first), text(s, first + 1), text(s, first + 2), text(s, first + 3), stored.status,
+            text(s, first + 5), text(s, first + 6), text(s, first + 7), stored.failure};
+}
+
+StoredDownload readStoredDownload(const Statement& s) { return {s.getInt64(0), readDownload(s, 1)}; }
+
+std::optional<std::string> loggedInUser() {
+    auto& prefs = Preferences::standard();
+    if (!prefs.contains("True_userid")) return std::nullopt;
+    return prefs.stringForKey("True_userid");
 }
 
 CatalogueEntry readCategory(const Statement& s) {
@@ -135,14 +144,54 @@ std::vector<DownloadRecord> LessonStore::userDownloads() {
     if (!prefs.contains("True_userid")) return {};  // nobody logged in: no user's rows
     auto stmt = prepare("select * from QLVideoDownload where userid=?");
     stmt.bindString(prefs.stringForKey("True_userid"), 1);
-    return readAll<DownloadRecord>(stmt, readDownload);
+    return readAll<DownloadRecord>(stmt, [](const Statement& st) { return readDownload(st); });
+}
+
+std::vector<std::int64_t> LessonStore::userDownloadIds() {
+    const auto user = loggedInUser();
+    if (!user) return {};
+    // Read through the (user, video) index and put in order here: sorting in SQL would build a
+    // temporary tree, several times slower for a long list.
+    auto stmt = prepare("select rowid from QLVideoDownload where userid=?");
+    stmt.bindString(*user, 1);
+    auto ids = readAll<std::int64_t>(stmt, [](const Statement& s) { return s.getInt64(0); });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<StoredDownload> LessonStore::userDownloadsToRun() {
+    const auto user = loggedInUser();
+    if (!user) return {};
+    // Paused and finished rows wait for the user; every other status may run by itself.
+    auto stmt = prepare("select rowid, * from QLVideoDownload where userid=? and status not in ('1','2') order by rowid");
+    stmt.bindString(*user, 1);
+    return readAll<StoredDownload>(stmt, readStoredDownload);
+}
+
+std::optional<StoredDownload> LessonStore::userDownloadOfVideo(const std::string& vid) {
+    const auto user = loggedInUser();
+    if (!user) return std::nullopt;
+    auto stmt = prepare("select rowid, * from QLVideoDownload where userid=? and vid=?");
+    stmt.bindString(*user, 1);
+    stmt.bindString(vid, 2);
+    auto rows = readAll<StoredDownload>(stmt, readStoredDownload);
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+std::optional<DownloadRecord> LessonStore::downloadById(std::int64_t id) {
+    auto stmt = prepare("select * from QLVideoDownload where rowid=?");
+    stmt.bindInt64(id, 1);
+    auto rows = readAll<DownloadRecord>(stmt, [](const Statement& s) { return readDownload(s); });
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 std::vector<DownloadRecord> LessonStore::downloadsOfVideo(const std::string& uid, const std::string& vid) {
     auto stmt = prepare("select * from QLVideoDownload where  uid=? and  vid=?");
     stmt.bindString(uid, 1);
     stmt.bindString(vid, 2);
-    return readAll<DownloadRecord>(stmt, readDownload);
+    return readAll<DownloadRecord>(stmt, [](const Statement& st) { return readDownload(st); });
 }
 
 bool LessonStore::addDownload(const std::string& uid, const std::string& vid, const std::string& userid,

@@ -8,10 +8,17 @@
 #include "database/DownloadRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ql {
+
+// A download row with its row id, which orders the rows as they were queued.
+struct StoredDownload {
+    std::int64_t id = 0;
+    DownloadRecord record;
+};
 
 class LessonStore {
 public:
@@ -24,6 +31,14 @@ public:
 
     // Download rows of the logged-in user (preference "True_userid"); none when nobody is.
     std::vector<DownloadRecord> userDownloads();
+    // The row ids of the logged-in user's downloads, in the order they were queued: the list without
+    // its rows, which a long list reads only as they are needed.
+    std::vector<std::int64_t> userDownloadIds();
+    // The logged-in user's rows that may run by themselves: every status but paused and finished.
+    std::vector<StoredDownload> userDownloadsToRun();
+    // The logged-in user's row of a video.
+    std::optional<StoredDownload> userDownloadOfVideo(const std::string& vid);
+    std::optional<DownloadRecord> downloadById(std::int64_t id);
     // Download rows of a video, whoever queued it.
     std::vector<DownloadRecord> downloadsOfVideo(const std::string& uid, const std::string& vid);
     // Queues a lesson with sizes 0. False when the user has already queued this video.

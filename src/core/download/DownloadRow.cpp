@@ -60,6 +60,8 @@ DownloadRow::DownloadRow(std::unique_ptr<LessonDownload> engine, DownloadRecord 
         return space ? std::optional<std::uint64_t>(space->freeBytes) : std::nullopt;
     };
     checkConditions();
+    // What is stored of it shows from the start, before any report of the engine.
+    showStored(true);
 }
 
 std::filesystem::path DownloadRow::finishedFile() const { return download_->finishedPath(); }

@@ -32,21 +32,69 @@ std::filesystem::path LessonDownloads::userFolder() {
     return paths::caches() / user;
 }
 
-std::shared_ptr<DownloadRow> LessonDownloads::makeRow(const DownloadRecord& record) {
+std::shared_ptr<DownloadRow> LessonDownloads::makeRow(const DownloadRecord& record) const {
     auto folder = userFolder();
     if (folder.empty()) return nullptr;  // an engine without a folder would work in the current one
     auto engine = std::make_unique<LessonDownload>(record.uid, record.vid, std::move(folder));
     auto row = std::make_shared<DownloadRow>(std::move(engine), record);
-    row->onStatusChanged = [this] { changed(); };
+    row->onStatusChanged = [] { shared().changed(); };
     return row;
+}
+
+std::shared_ptr<DownloadRow> LessonDownloads::fill(Slot& slot, const DownloadRecord* record) const {
+    if (slot.row) return slot.row;
+    if (record) {
+        slot.row = makeRow(*record);
+    } else if (auto stored = LessonStore().downloadById(slot.id)) {
+        slot.row = makeRow(*stored);
+    }
+    return slot.row;
+}
+
+std::shared_ptr<DownloadRow> LessonDownloads::rowAt(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return fill(slots_[static_cast<size_t>(index)]);
+}
+
+LessonDownloads::Slot& LessonDownloads::slotFor(std::int64_t id) const {
+    auto slot = std::lower_bound(slots_.begin(), slots_.end(), id, [](const Slot& s, std::int64_t i) { return s.id < i; });
+    if (slot == slots_.end() || slot->id != id) slot = slots_.insert(slot, Slot{id, nullptr});
+    return *slot;
+}
+
+int LessonDownloads::indexOf(const DownloadRow* row) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].row.get() == row) return static_cast<int>(i);
+    return -1;
+}
+
+LessonDownloads::Rows LessonDownloads::rows() const {
+    Rows all;
+    for (int i = 0; i < count(); ++i)
+        if (auto row = rowAt(i)) all.push_back(std::move(row));
+    return all;
+}
+
+int LessonDownloads::madeCount() const {
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.row != nullptr; }));
+}
+
+LessonDownloads::Rows LessonDownloads::madeRows() const {
+    Rows made;
+    for (const auto& slot : slots_)
+        if (slot.row) made.push_back(slot.row);
+    return made;
 }
 
 std::shared_ptr<DownloadRow> LessonDownloads::rowOf(const VideoIds& ids) const {
     // The rows are the user's who was logged in when they were read: another user sees none.
     if (user_ != accountId()) return nullptr;
-    auto row = std::find_if(rows_.begin(), rows_.end(),
-                            [&](const auto& r) { return r->record().uid == ids.uid && r->record().vid == ids.vid; });
-    return row == rows_.end() ? nullptr : *row;
+    for (const auto& slot : slots_)
+        if (slot.row && slot.row->record().vid == ids.vid) return slot.row->record().uid == ids.uid ? slot.row : nullptr;
+    // Not made yet: the database knows whether the user has it, and where it stands in the list.
+    auto stored = LessonStore().userDownloadOfVideo(ids.vid);
+    if (!stored || stored->record.uid != ids.uid) return nullptr;
+    return fill(slotFor(stored->id), &stored->record);
 }
 
 LessonDownloads::State LessonDownloads::state(const VideoIds& ids) const {
@@ -75,10 +123,11 @@ LessonDownloads::AddResult LessonDownloads::add(const VideoIds& ids, const std::
     if (!isPlainId(user)) return AddResult::NoAccount;
     if (rowOf(ids)) return AddResult::AlreadyQueued;
     const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Queued, "0", "0", classId};
-    if (!LessonStore().addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
+    LessonStore store;
+    if (!store.addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
         return AddResult::Failed;
     takeOver(user);
-    if (auto row = makeRow(record)) rows_.push_back(std::move(row));
+    if (auto stored = store.userDownloadOfVideo(record.vid)) fill(slotFor(stored->id), &record);
     changed();
     resumeDownloading();
     return AddResult::Added;
@@ -105,38 +154,44 @@ LessonDownloads::Deletion LessonDownloads::remove(DownloadRow& row) {
         return Deletion::Failed;
     }
     row.pause();  // no retry of it comes later
-    std::erase_if(rows_, [&row](const auto& r) { return r.get() == &row; });
+    std::erase_if(slots_, [&row](const Slot& s) { return s.row.get() == &row; });
     changed();
     return files == LessonDownload::FileRemoval::Removed ? Deletion::RemovedFiles : Deletion::NothingOnDisk;
 }
 
+// Rows not made yet are paused or finished: nothing of theirs runs by itself.
 void LessonDownloads::resumeDownloading() {
-    for (const auto& row : rows_) row->start();
+    for (const auto& row : madeRows()) row->start();
 }
 
 void LessonDownloads::networkChanged(const std::string& type) {
     // A row may go while others are told.
-    const Rows rows = rows_;
-    for (const auto& row : rows) row->networkChanged(type);
+    for (const auto& row : madeRows()) row->networkChanged(type);
 }
 
 void LessonDownloads::restore() {
-    dropAll();
+    // Rows of the same user already made (a lesson queued meanwhile) stay as they are.
+    if (user_ != accountId()) dropAll();
     user_ = accountId();
-    if (userFolder().empty()) return;
-    for (const auto& record : LessonStore().userDownloads())
-        if (auto row = makeRow(record)) rows_.push_back(std::move(row));
+    if (userFolder().empty()) return dropAll();
+    LessonStore store;
+    std::vector<Slot> made = std::move(slots_);
+    slots_.clear();
+    for (std::int64_t id : store.userDownloadIds()) slots_.push_back({id, nullptr});
+    for (auto& old : made)
+        if (old.row) slotFor(old.id).row = std::move(old.row);
+    for (const auto& stored : store.userDownloadsToRun()) fill(slotFor(stored.id), &stored.record);
     changed();
     resumeDownloading();
 }
 
 void LessonDownloads::dropAll() {
-    for (const auto& row : rows_) {
+    for (const auto& row : madeRows()) {
         row->onStatusChanged = nullptr;
         row->pause();
     }
-    const bool had = !rows_.empty();
-    rows_.clear();
+    const bool had = !slots_.empty();
+    slots_.clear();
     user_.clear();
     if (had) changed();
 }
@@ -149,10 +204,13 @@ void LessonDownloads::takeOver(const std::string& user) {
 }
 
 std::shared_ptr<DownloadRow> LessonDownloads::adopt(const DownloadRecord& record) {
-    auto row = makeRow(record);
-    if (!row) return nullptr;
+    if (userFolder().empty()) return nullptr;
     takeOver(accountId());
-    rows_.push_back(row);
+    auto stored = LessonStore().userDownloadOfVideo(record.vid);
+    if (!stored) return nullptr;
+    Slot& slot = slotFor(stored->id);
+    if (slot.row) return slot.row;
+    auto row = fill(slot, &record);
     changed();
     return row;
 }

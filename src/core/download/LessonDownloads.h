@@ -7,6 +7,11 @@
 // A lesson counts as downloaded only when this user's own row says finished and the file is
 // really there: rows another user of the device queued never make a lesson look downloaded.
 //
+// A list may hold many thousand lessons: only the rows that may run by themselves are made at the
+// start; the others (paused, finished) are read from the database when they are asked for (the
+// manager's visible lines, a lesson's state), so that neither the start nor the manager waits for
+// the whole list, and only rows made have a download engine.
+//
 //   auto& downloads = ql::LessonDownloads::shared();
 //   downloads.add(ids, title, "10001");          // queued and started
 //   downloads.state(ids);                          // Queued, Downloading, Paused, Failed, Finished, ...
@@ -17,6 +22,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,8 +59,16 @@ public:
 
     static LessonDownloads& shared();
 
-    // The rows, in the order they were queued.
-    const Rows& rows() const { return rows_; }
+    // How many rows the user has, and the row at `index` in the order they were queued (made when
+    // first asked for; null outside the list or when the database no longer has it).
+    int count() const { return static_cast<int>(slots_.size()); }
+    std::shared_ptr<DownloadRow> rowAt(int index) const;
+    // Where a row made from this list stands in it; -1 when it is not (any more) in it.
+    int indexOf(const DownloadRow* row) const;
+    // How many rows have been made (the others are only in the database so far).
+    int madeCount() const;
+    // Every row, each made now (tools and tests: a long list costs its memory).
+    Rows rows() const;
     State state(const VideoIds& ids) const;
     // This user's finished copy, when the state is Finished.
     std::optional<std::filesystem::path> fileOf(const VideoIds& ids) const;
@@ -78,7 +92,8 @@ public:
     // reading tells it of every change.
     void networkChanged(const std::string& type);
 
-    // The rows of the user logged in now, from the database; those stored to download start.
+    // The rows of the user logged in now, from the database; those stored to download start. Rows
+    // of that user already made stay as they are.
     void restore();
     // Logout: every row stops and the list is dropped.
     void dropAll();
@@ -94,14 +109,27 @@ public:
     std::shared_ptr<DownloadRow> adopt(const DownloadRecord& record);
 
 private:
+    // A row of the list: its row id, and the row once made.
+    struct Slot {
+        std::int64_t id;
+        std::shared_ptr<DownloadRow> row;
+    };
+
     LessonDownloads();
     std::shared_ptr<DownloadRow> rowOf(const VideoIds& ids) const;
+    // The rows made so far.
+    Rows madeRows() const;
+    // The slot of a row id, made in its place when the list has none.
+    Slot& slotFor(std::int64_t id) const;
+    // Makes the row of a slot from `record`, or from the database.
+    std::shared_ptr<DownloadRow> fill(Slot& slot, const DownloadRecord* record = nullptr) const;
     // Makes `user` the owner of the rows, dropping another user's.
     void takeOver(const std::string& user);
-    std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record);
+    std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record) const;
     void changed();
 
-    Rows rows_;
+    // Made as they are needed, so const readers make rows too.
+    mutable std::vector<Slot> slots_;
     std::string user_;  // whose rows these are
     std::vector<std::weak_ptr<std::function<void()>>> listeners_;
     ObserverToken network_;

@@ -1,10 +1,12 @@
 #include "app/App.h"
 
-#include "database/LessonPlayRecords.h"
-#include "database/CourseStudyRecords.h"
 #include "app/MainFrame.h"
+#include "database/CourseStudyRecords.h"
+#include "database/LessonPlayRecords.h"
+#include "database/LocalDatabase.h"
 #include "download/DownloadRow.h"
 #include "kit/Alert.h"
+#include "kit/FirstPaint.h"
 #include "kit/NavigationStack.h"
 #include "kit/PhoneWindow.h"
 #include "kit/Pictures.h"
@@ -13,6 +15,8 @@
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
+
+#include <thread>
 
 namespace qlgui {
 
@@ -34,12 +38,13 @@ NavigationStack* App::navigationStack() const { return navigationStack_; }
 MainFrame* App::mainFrame() const { return mainFrame_; }
 
 bool App::launch() {
+    // The database opens (and is checked, which takes longer the more the user has stored) beside
+    // the building of the first screen, whose first use of it then finds it open.
+    std::thread([] { ql::LocalDatabase::shared(); }).detach();
     // The response cache sits under every request of the app's own: it is part of the loader.
     // Analytics, with the configured key and the channel the app was published through.
     const auto& extra = ql::AppConfig::current().extra;
     ql::Analytics::start(extra.value("analyticsKey", std::string("qinglan-client")), "Appstore");
-    // What an earlier run could not send goes first.
-    ql::Outbox::shared().flush();
     registerObserver_ = ql::NotificationCenter::defaultCenter().addObserver(
         "QLRegisterSuccessfulNotification", [this](const ql::Notification&) { registerSuccessful(); });
     // WiFi only is on again at every start.
@@ -56,6 +61,9 @@ bool App::launch() {
                     alert.tag, {});
     });
     buildMainFrame();
+    // What an earlier run could not send goes first, once the first frame is there: the outbox
+    // is in the database, which takes longer to open the more the user has stored.
+    afterFirstPaint(mainFrame_, [] { ql::Outbox::shared().flush(); });
     window_->show();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
 #include "database/LocalDatabase.h"
+#include "kit/FirstPaint.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
@@ -49,11 +50,16 @@ PictureButton* barButton(const char* normal, const char* highlighted, int w, int
 
 MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, std::nullopt, parent) {
     setBackgroundPicture(QStringLiteral("main_00.png"));
-    // The database opens once for the process; the downloads of the logged-in user come back.
-    ql::LocalDatabase::shared();
-    ql::Account::restoreDownloads();
     // On the next turn of the loop, so the frame is on screen first.
     QTimer::singleShot(0, this, [this] { checkVersion(); });
+    // Once the first frame is there, since none of it needs them and they take longer the more
+    // the user has: the database opens (and is checked) once for the process, the play records
+    // of the last run go, and the downloads of the logged-in user come back.
+    afterFirstPaint(this, [] {
+        ql::LocalDatabase::shared();
+        App::clearPlayRecords();
+        ql::Account::restoreDownloads();
+    });
     if (ql::LoginState::isLoggedIn()) {
         accountRequest_.send(this, ql::Endpoints::apiUrl(ql::Host::Main, "account.php",
                                                          ql::Endpoints::accountParams(
@@ -62,7 +68,6 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // The background picture (the screen's own) shows behind the sections.
     tabs_ = new TabFrame(this);
     connect(tabs_, &TabFrame::tabBarTapped, this, [this](int index) { tabBarSelected(index); });
-    App::clearPlayRecords();
     // The sections; each shows its screen once its work lands, and the frame's background until then.
     for (int i = 0; i < 5; ++i) {
         QWidget* section;

@@ -10,21 +10,29 @@ DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(paren
     connect(&refresh_, &QTimer::timeout, this, &DownloadListModel::refreshNow);
 }
 
-void DownloadListModel::setRows(ql::LessonDownloads::Rows rows) {
+void DownloadListModel::reset() {
     beginResetModel();
-    rows_ = std::move(rows);
+    count_ = ql::LessonDownloads::shared().count();
+    shown_.clear();
+    changed_.clear();
     endResetModel();
 }
 
+bool DownloadListModel::isStale() const { return count_ != ql::LessonDownloads::shared().count(); }
+
 std::shared_ptr<ql::DownloadRow> DownloadListModel::rowAt(int index) const {
-    if (index < 0 || index >= rowCount()) return nullptr;
-    return rows_[static_cast<size_t>(index)];
+    if (index < 0 || index >= count_) return nullptr;
+    auto row = ql::LessonDownloads::shared().rowAt(index);
+    if (row && std::find(shown_.begin(), shown_.end(), row) == shown_.end()) {
+        shown_.push_back(row);
+        if (rowShown) rowShown(row);
+    }
+    return row;
 }
 
 int DownloadListModel::indexOf(const ql::DownloadRow* row) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].get() == row) return static_cast<int>(i);
-    return -1;
+    const int i = ql::LessonDownloads::shared().indexOf(row);
+    return i < count_ ? i : -1;
 }
 
 void DownloadListModel::rowChanged(const ql::DownloadRow* row) {
@@ -44,22 +52,21 @@ void DownloadListModel::refreshNow() {
     }
 }
 
-void DownloadListModel::removeRow(const ql::DownloadRow* row) {
-    const int i = indexOf(row);
-    if (i < 0) return;
-    beginRemoveRows({}, i, i);
-    rows_.erase(rows_.begin() + i);
+void DownloadListModel::removeRow(int index) {
+    if (index < 0 || index >= count_) return;
+    beginRemoveRows({}, index, index);
+    --count_;
     endRemoveRows();
+    // The owner no longer has it: what was at `index` is gone from the handed-out rows too.
+    std::erase_if(shown_, [](const auto& row) { return ql::LessonDownloads::shared().indexOf(row.get()) < 0; });
 }
 
-int DownloadListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+int DownloadListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
 
 QVariant DownloadListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
     auto row = rowAt(index.row());
-    if (!row || !index.isValid() || role != Qt::DisplayRole) return {};
-    return QString::fromStdString(row->record().title);
+    return row ? QString::fromStdString(row->record().title) : QVariant();
 }
 
 }  // namespace qlgui

@@ -1,7 +1,8 @@
 #pragma once
-// The rows of the download manager: the downloads' rows as they were at the last reload,
-// held so that a row the owner drops meanwhile is still there to draw. The title is the display
-// text; the delegate reads the rest from the row itself.
+// The rows of the download manager, read from the downloads' owner as lines come into view: a
+// list of many thousand lessons opens without making its rows. The row count is the owner's at the
+// last reset; a row the manager deletes leaves through removeRow. The title is the display text;
+// the delegate reads the rest from the row itself.
 //
 // Progress comes many times a second while lessons download: changed rows are drawn again together,
 // at most every kRefreshMs, which is as often as the eye can tell.
@@ -11,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,22 +25,30 @@ public:
 
     explicit DownloadListModel(QObject* parent = nullptr);
 
-    void setRows(ql::LessonDownloads::Rows rows);
-    const ql::LessonDownloads::Rows& rows() const { return rows_; }
-    // The row at `index`, or null.
+    // Takes the owner's list as it is now.
+    void reset();
+    // Whether the owner's list has rows come or gone since the last reset.
+    bool isStale() const;
+    // The row at `index` (made now if it was not), or null.
     std::shared_ptr<ql::DownloadRow> rowAt(int index) const;
     int indexOf(const ql::DownloadRow* row) const;
+    // Called once for each row the model hands out, so that its viewer can follow it.
+    std::function<void(const std::shared_ptr<ql::DownloadRow>&)> rowShown;
+    // The rows handed out since the last reset.
+    const std::vector<std::shared_ptr<ql::DownloadRow>>& shownRows() const { return shown_; }
     // The row's look changed: its line is drawn again at the next refresh.
     void rowChanged(const ql::DownloadRow* row);
     // Draws the changed rows now (after a tap, which wants its answer at once).
     void refreshNow();
-    void removeRow(const ql::DownloadRow* row);
+    // The owner has dropped the row at `index`.
+    void removeRow(int index);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    ql::LessonDownloads::Rows rows_;
+    int count_ = 0;
+    mutable std::vector<std::shared_ptr<ql::DownloadRow>> shown_;
     std::vector<const ql::DownloadRow*> changed_;
     QTimer refresh_;
 };

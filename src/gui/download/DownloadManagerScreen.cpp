@@ -16,6 +16,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace qlgui {
 
 namespace {
@@ -88,37 +90,34 @@ DownloadManagerScreen::DownloadManagerScreen(QWidget* parent)
     // Rows that come or go elsewhere (a lesson added, a logout) show at once; a row's own changes
     // reach its line through the row.
     downloadsListener_ = ql::LessonDownloads::shared().listen([this] {
-        if (!deleting_ && model_->rows() != ql::LessonDownloads::shared().rows()) reload();
+        if (!deleting_ && model_->isStale()) reload();
     });
+    // Rows are followed as their lines come into view; one not running shows what is stored of it.
+    model_->rowShown = [this](const std::shared_ptr<ql::DownloadRow>& row) {
+        ql::DownloadRow* r = row.get();
+        row->showIn(
+            this, [this, r] { model_->rowChanged(r); },
+            [this, r](const std::filesystem::path& file) { play(file, QString::fromStdString(r->record().title)); });
+        if (!row->download().isRunning()) row->showStoredProgress();
+    };
     reload();
-    startOrRefreshRows();
+    // Those waiting, and those that failed for the network or the server, go on now.
+    ql::LessonDownloads::shared().resumeDownloading();
 }
 
 DownloadManagerScreen::~DownloadManagerScreen() { stopShowingRows(); }
 
 void DownloadManagerScreen::stopShowingRows() {
-    for (const auto& row : model_->rows()) row->stopShowingIn(this);
+    for (const auto& row : model_->shownRows()) row->stopShowingIn(this);
 }
 
 void DownloadManagerScreen::reload() {
     stopShowingRows();
-    const auto& rows = ql::LessonDownloads::shared().rows();
-    for (const auto& row : rows) {
-        ql::DownloadRow* r = row.get();
-        row->showIn(
-            this, [this, r] { model_->rowChanged(r); },
-            [this, r](const std::filesystem::path& file) { play(file, QString::fromStdString(r->record().title)); });
-    }
-    model_->setRows(rows);
+    model_->reset();
+    // The lines the screen opens on are followed at once, before they are first drawn.
+    for (int i = 0; i < std::min(model_->rowCount(), kListHeight / DownloadRowDelegate::kHeight + 1); ++i)
+        model_->rowAt(i);
     updateChrome();
-}
-
-void DownloadManagerScreen::startOrRefreshRows() {
-    // Rows not running show what is stored of them; those waiting, and those that failed for
-    // the network or the server, go on now.
-    for (const auto& row : model_->rows())
-        if (!row->download().isRunning()) row->showStoredProgress();
-    ql::LessonDownloads::shared().resumeDownloading();
 }
 
 void DownloadManagerScreen::updateChrome() {
@@ -174,7 +173,7 @@ void DownloadManagerScreen::deleteRow(int index) {
     }
     row->stopShowingIn(this);
     list_->revealRowAction(-1);
-    model_->removeRow(row.get());
+    model_->removeRow(index);
     updateChrome();
     OverlayNotice::show(window(),
                         outcome == ql::LessonDownloads::Deletion::NothingOnDisk ? QStringLiteral("已删除～")

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -35,5 +39,27 @@ private:
     const QElapsedTimer& clock_;
     bool done_ = false;
 };
+
+// Runs `task` once `widget` has been painted the first time (on a turn of the loop after that
+// paint): for work at the start that must not hold the first frame up.
+inline void afterFirstPaint(QWidget* widget, std::function<void()> task) {
+    class Watcher : public QObject {
+    public:
+        Watcher(QWidget* w, std::function<void()> t) : QObject(w), task_(std::move(t)) { w->installEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                o->removeEventFilter(this);
+                // Behind whatever that paint set off (the frame's other widgets, the start's measure).
+                QTimer::singleShot(0, o, std::move(task_));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> task_;
+    };
+    new Watcher(widget, std::move(task));
+}
 
 }  // namespace qlgui

@@ -7,7 +7,14 @@ namespace qlgui {
 
 MallScreen::MallScreen(QWidget* parent) : CataloguePanel(Style::categoriesPanel(), QStringLiteral("bg_buy_1.png"), parent) {
     setObjectName("MallScreen");
-    setRows(ql::LessonStore().categories());
+}
+
+void MallScreen::showEvent(QShowEvent* event) {
+    if (!filled_) {
+        filled_ = true;
+        setRows(ql::LessonStore().categories());
+    }
+    CataloguePanel::showEvent(event);
 }
 
 void MallScreen::chosen(const ql::CatalogueEntry& category) { emit categoryChosen(category); }

@@ -1,6 +1,7 @@
 #pragma once
 // The first panel of the mall: the examination categories from the catalogue that ships in the
-// local database. Choosing one brings its regions in beside it (see MallPanels).
+// local database, read when the panel first shows (the database is not opened for a start that
+// never comes here). Choosing one brings its regions in beside it (see MallPanels).
 
 #include "mall/CataloguePanel.h"
 
@@ -16,6 +17,10 @@ signals:
 
 protected:
     void chosen(const ql::CatalogueEntry& category) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool filled_ = false;
 };
 
 }  // namespace qlgui
