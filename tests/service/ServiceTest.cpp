@@ -23,6 +23,7 @@
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -732,6 +733,10 @@ TEST_F(PaymentServiceTest, ClientConfigurationCarriesThePaymentValues) {
     auto install = client(hosts().main).Get(s.installAddress.substr(s.installAddress.find("/payclient")));
     ASSERT_TRUE(install);
     EXPECT_EQ(install->status, 200);
+    // It holds the merchant's private key and the mailbox password: the user's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(service_->configFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(PaymentServiceTest, PaymentClientTakesOnlyOrdersSignedByTheMerchant) {
