@@ -2,6 +2,7 @@
 
 #include "platform/DateFormat.h"
 #include "platform/UnicodeText.h"
+#include "protocol/Envelope.h"
 
 #include <algorithm>
 
@@ -14,8 +15,9 @@ std::string feedbackSubject(std::time_t now, std::string_view userId) {
            std::string(userId.empty() ? std::string_view(kFeedbackGuest) : userId);
 }
 
-MailMessage composeFeedback(const MailSettings& settings, std::string_view typed, std::string_view userId,
-                            std::time_t now) {
+std::optional<MailMessage> composeFeedback(const MailSettings& settings, std::string_view typed,
+                                           std::string_view userId, std::time_t now) {
+    if (!Envelope::isValidUtf8(typed) || !Envelope::isValidUtf8(userId)) return std::nullopt;
     MailMessage mail;
     mail.sender = settings.mailbox;
     // To and the blind copy: the same recipient, which the envelope names once.
