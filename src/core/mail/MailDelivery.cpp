@@ -177,8 +177,10 @@ MailResult deliverMail(const MailSettings& settings, const MailMessage& message)
     CURLcode code = curl_easy_perform(e);
     result.lastReply = lastReply;
     result.ok = code == CURLE_OK;
-    if (code == CURLE_ABORTED_BY_CALLBACK) result.error = "the delivery took longer than " + std::to_string(settings.timeout.count()) + " ms";
-    else if (!result.ok) result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        result.error = "the delivery took longer than " + std::to_string(settings.timeout.count()) + " ms";
+    else if (!result.ok)
+        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
     return result;
 }
 
