@@ -2,7 +2,8 @@
 
 #include "ServiceContext.h"
 #include "platform/Sha256.h"
-
+#include "platform/UnicodeText.h"
+#include "protocol/Envelope.h"
 
 #include <regex>
 
@@ -12,10 +13,17 @@ namespace {
 
 nlohmann::json error(int code) { return {{"error", {{"returncode", code}}}}; }
 
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
+constexpr size_t kMinNameCharacters = 6;
+constexpr size_t kMaxNameCharacters = 32;
+
+// A name the school can show and tell apart: UTF-8 without control characters, of 6 to 32
+// characters.
+bool isAcceptableName(const std::string& name) {
+    if (!ql::Envelope::isValidUtf8(name)) return false;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++characters)
+        if (ql::isControlCharacter(ql::nextCodePoint(name, i))) return false;
+    return characters >= kMinNameCharacters && characters <= kMaxNameCharacters;
 }
 
 nlohmann::json login(const Params& params, ServiceContext& ctx) {
@@ -30,12 +38,13 @@ nlohmann::json registration(const Params& params, ServiceContext& ctx) {
     std::string name = params.last("username"), password = params.last("password");
     std::string email = params.last("useremail"), repeated = params.last("repassword");
     static const std::regex emailPattern(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})");
-    if (name.empty() || password.empty() || email.empty()) return error(-1);
-    if (characters(name) < 6) return error(-2);
+    if (ql::isBlankText(name) || password.empty() || email.empty()) return error(-1);
+    if (!isAcceptableName(name)) return error(-2);
     if (!std::regex_match(email, emailPattern)) return error(-3);
     if (password != repeated) return error(-4);
     std::lock_guard lock(ctx.db.mutex());
-    if (ctx.db.queryOne("SELECT 1 FROM account WHERE username = ?", {name})) return error(-5);
+    // Names that differ only in case would pass for one another.
+    if (ctx.db.queryOne("SELECT 1 FROM account WHERE lower(username) = lower(?)", {name})) return error(-5);
     if (ctx.db.queryOne("SELECT 1 FROM account WHERE lower(email) = lower(?)", {email})) return error(-6);
     if (ctx.db.execute("INSERT INTO account(username, password_hash, email, points) VALUES(?, ?, ?, 0)",
                        {name, passwordHash(password), email}) != 1)

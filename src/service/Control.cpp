@@ -1,4 +1,7 @@
 // Control API of qinglan-service, for tests and scripts. Every host answers it; bodies are JSON.
+// A key a request does not know is refused with 400 naming it, and so is a fault switch that
+// would do nothing (a shaping key such as stallMs or garbageType without its switch, a video
+// switch for another host, or no switch at all): a misspelt key never passes for one obeyed.
 //
 //   POST /control/faults     add a fault switch: {"host":"main|content|site|update|video|*",
 //                            "path":"<path prefix, empty = all>", "delayMs":N, "status500":true,
@@ -32,7 +35,9 @@
 //   POST /control/paid       {"orderNum":"..."}: the order is paid, its owner gets its courses
 //   POST /control/smtp       {"starttls": false}: the mail relay stops offering STARTTLS (and offers
 //                            AUTH in the clear instead, as a badly configured relay would);
-//                            {"starttls": true} offers it again
+//                            {"starttls": true} offers it again; {"stallAfterBodyMs": N}: after a
+//                            message's body the relay says nothing for N ms before it answers, and
+//                            as long again before answering QUIT (0: at once, as at start)
 //   POST /control/share      {"failNext":"qq.share|qq.token|microblog.post|microblog.token"}: the
 //                            next share of the QQ stand-in is refused, its next call carrying a token
 //                            finds it expired, the next microblog post is refused, or finds its token
@@ -66,6 +71,7 @@
 #include "SmtpRelay.h"
 #include "VideoFiles.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -78,11 +84,21 @@ void json(httplib::Response& res, const nlohmann::json& body, int status = 200) 
     res.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
-std::optional<nlohmann::json> readJson(const httplib::Request& req, httplib::Response& res) {
+// The body, a JSON object. With `known`, every key must be one of them: a misspelt key would
+// otherwise be ignored and the request look obeyed, so it is refused, named.
+std::optional<nlohmann::json> readJson(const httplib::Request& req, httplib::Response& res,
+                                       std::initializer_list<std::string_view> known = {}) {
     auto body = nlohmann::json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         json(res, {{"ok", false}, {"error", "the body must be a JSON object"}}, 400);
         return std::nullopt;
+    }
+    if (known.size() == 0) return body;
+    for (const auto& [key, value] : body.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            json(res, {{"ok", false}, {"error", "unknown key '" + key + "'"}}, 400);
+            return std::nullopt;
+        }
     }
     return body;
 }
@@ -126,19 +142,19 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         json(res, {{"ok", true}});
     });
     server.Post("/control/version", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"ver", "Ver", "url", "url2", "details"});
         if (!body) return;
         ctx.setVersion(*body);
         json(res, {{"ok", true}, {"version", ctx.versionResult()}});
     });
     server.Post("/control/discount", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"IFDiscount", "Discount", "Total", "details"});
         if (!body) return;
         ctx.setDiscount(*body);
         json(res, {{"ok", true}, {"discount", ctx.discountResult()}});
     });
     server.Post("/control/news", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"pageSize", "delayMs"});
         if (!body) return;
         if (body->contains("pageSize")) {
             auto size = body->value("pageSize", 0);
@@ -152,22 +168,26 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         json(res, {{"ok", true}, {"pageSize", ctx.newsPageSize()}});
     });
     server.Post("/control/paid", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"orderNum"});
         if (!body) return;
         bool ok = markOrderPaid(ctx, body->value("orderNum", ""));
         json(res, {{"ok", ok}}, ok ? 200 : 404);
     });
     server.Post("/control/smtp", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"starttls", "stallAfterBodyMs"});
         if (!body) return;
-        if (auto offer = body->find("starttls"); offer != body->end()) {
-            if (!offer->is_boolean()) return json(res, {{"ok", false}, {"error", "starttls must be true or false"}}, 400);
-            ctx.smtp->setOffersStartTls(offer->get<bool>());
-        }
+        auto offer = body->find("starttls");
+        auto stall = body->find("stallAfterBodyMs");
+        if (offer != body->end() && !offer->is_boolean())
+            return json(res, {{"ok", false}, {"error", "starttls must be true or false"}}, 400);
+        if (stall != body->end() && !(stall->is_number_integer() && *stall >= 0))
+            return json(res, {{"ok", false}, {"error", "stallAfterBodyMs must be a number of milliseconds"}}, 400);
+        if (offer != body->end()) ctx.smtp->setOffersStartTls(offer->get<bool>());
+        if (stall != body->end()) ctx.smtp->setStallAfterBody(std::chrono::milliseconds(stall->get<long long>()));
         json(res, {{"ok", true}, {"starttls", ctx.smtp->offersStartTls()}});
     });
     server.Post("/control/share", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"failNext"});
         if (!body) return;
         auto named = body->find("failNext");
         auto failure = named != body->end() && named->is_string() ? shareFailureNamed(named->get<std::string>()) : std::nullopt;
@@ -192,7 +212,7 @@ void registerControlRoutes(httplib::Server& server, HostKind host, ServiceContex
         json(res, {{"ok", true}, {"path", path}, {"size", file->size}, {"sha256", videoSha256(*file)}});
     });
     server.Post("/control/lesson", [&ctx](const httplib::Request& req, httplib::Response& res) {
-        auto body = readJson(req, res);
+        auto body = readJson(req, res, {"path", "change", "etag", "lastModified"});
         if (!body) return;
         auto path = body->find("path");
         auto file = path != body->end() && path->is_string() ? lessonAt(ctx, path->get<std::string>()) : std::nullopt;

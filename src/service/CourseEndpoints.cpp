@@ -146,9 +146,15 @@ nlohmann::json classificationSearch(const Params& params, ServiceContext& ctx) {
 nlohmann::json keywordSearch(const Params& params, ServiceContext& ctx) {
     std::string keyword = params.last("keyword");
     if (keyword.empty()) return {{"returncode", 1}, {"next", 0}, {"keyword_classlist", "null"}};
-    std::string like = "%" + keyword + "%";
-    return summaries(ctx, "WHERE title LIKE ? OR teacher_names LIKE ? OR CAST(id AS TEXT) = ?", {like, like, keyword},
-                     params, "keyword_classlist");
+    // The keyword is text to find, never a pattern: LIKE's wildcards in it stand for themselves.
+    std::string like = "%";
+    for (char c : keyword) {
+        if (c == '%' || c == '_' || c == '\\') like += '\\';
+        like += c;
+    }
+    like += '%';
+    return summaries(ctx, "WHERE title LIKE ? ESCAPE '\\' OR teacher_names LIKE ? ESCAPE '\\' OR CAST(id AS TEXT) = ?",
+                     {like, like, keyword}, params, "keyword_classlist");
 }
 
 nlohmann::json classDetails(const Params& params, ServiceContext& ctx) {

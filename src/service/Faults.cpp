@@ -3,11 +3,71 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace qlsvc {
 
 std::atomic<bool> g_stopping{false};
+
+namespace {
+
+// What a switch does, each with the keys that only shape it. A key of neither kind, or a shaping
+// key without what it shapes, would be ignored in silence: a misspelt switch that looks set.
+struct Effect {
+    const char* key;
+    bool (*on)(const Fault&);
+    std::vector<const char*> shapedBy;
+    bool videoOnly = false;
+};
+
+const std::vector<Effect>& effects() {
+    static const std::vector<Effect> all = {
+        {"delayMs", [](const Fault& f) { return f.delayMs > 0; }, {}},
+        {"status500", [](const Fault& f) { return f.status500; }, {}},
+        {"garbage", [](const Fault& f) { return f.garbage; }, {"garbageType"}},
+        {"dropAfterBytes", [](const Fault& f) { return f.dropAfterBytes >= 0; }, {}},
+        {"slowBytesPerSec", [](const Fault& f) { return f.slowBytesPerSec > 0; }, {}},
+        {"stallAfterBytes", [](const Fault& f) { return f.stallAfterBytes >= 0 && f.stallMs > 0; }, {"stallMs"}},
+        {"ignoreRange", [](const Fault& f) { return f.ignoreRange; }, {}, true},
+        {"ignoreIfRange", [](const Fault& f) { return f.ignoreIfRange; }, {}, true},
+        {"wrongStart", [](const Fault& f) { return f.wrongStart; }, {"startShift"}, true},
+        {"wrongTotal", [](const Fault& f) { return f.wrongTotal; }, {}, true},
+        {"force416", [](const Fault& f) { return f.force416; }, {"contentRange"}, true},
+        {"cutAfterBytes", [](const Fault& f) { return f.cutAfterBytes >= 0; }, {"declareLength"}, true},
+    };
+    return all;
+}
+
+// Why a switch is refused: a key it does not know, a shaping key without its switch, a video
+// switch for another host, or nothing that it would do. Empty when it is sound.
+std::string refusal(const nlohmann::json& j, const Fault& f) {
+    std::set<std::string> known = {"host", "path", "once"};
+    for (const auto& e : effects()) {
+        known.insert(e.key);
+        known.insert(e.shapedBy.begin(), e.shapedBy.end());
+    }
+    for (const auto& [key, value] : j.items())
+        if (!known.count(key)) return "unknown key '" + key + "'";
+    if (f.stallAfterBytes >= 0 && f.stallMs <= 0) return "stallAfterBytes does nothing without stallMs";
+    bool any = false;
+    for (const auto& e : effects()) {
+        const bool on = e.on(f);
+        for (const char* shaping : e.shapedBy)
+            if (j.contains(shaping) && !on) return std::string(shaping) + " does nothing without " + e.key;
+        if (on && e.videoOnly && f.host != "video" && f.host != "*")
+            return std::string(e.key) + " applies to the video host only";
+        any |= on;
+    }
+    if (!any) {
+        std::string names;
+        for (const auto& e : effects()) names += std::string(names.empty() ? "" : ", ") + e.key;
+        return "the switch does nothing: it needs one of " + names;
+    }
+    return {};
+}
+
+}  // namespace
 
 std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error) {
     if (!j.is_object()) {
@@ -45,8 +105,8 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& j, std::string* error
         *error = "unknown host '" + f.host + "'";
         return std::nullopt;
     }
-    if (f.startShift != 0 && !f.wrongStart) {
-        *error = "startShift goes with wrongStart";
+    if (std::string why = refusal(j, f); !why.empty()) {
+        *error = why;
         return std::nullopt;
     }
     return f;

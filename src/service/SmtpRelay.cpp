@@ -18,6 +18,9 @@
 //             dot-unstuffed; 250 "Ok: queued as N" once recorded, 552 over 10 MB
 //   RSET, NOOP 250;  VRFY 252;  QUIT 221 and the connection closes;  anything else 502
 //
+// POST /control/smtp {"stallAfterBodyMs": N} makes a session that has sent a message's body wait
+// N ms before each reply from then on (the answer to the body, and to QUIT), as a stalled relay.
+//
 // Every accepted message is handed to Options::onMessage (the service records it as kind "mail":
 // {"from", "to": [...], "message": the text exactly as received after unstuffing, "login",
 // "tls", "queueId"}; a text that is not UTF-8 also as "messageBase64"). Every connection is kept
@@ -199,6 +202,7 @@ private:
     // Notes the command and its reply code in the session log, then replies.
     void answer(const std::string& what, int code, const std::string& text) {
         noteCommand(what, code);
+        if (stall_.count() > 0) relay_.pause(stall_);
         send(std::to_string(code) + " " + text + "\r\n");
     }
 
@@ -399,6 +403,7 @@ private:
             }
             message += text;
         }
+        stall_ = relay_.stallAfterBody();
         if (tooLarge) {
             resetTransaction();
             return answer("DATA", 552, "5.3.4 Message size exceeds fixed limit");
@@ -426,6 +431,7 @@ private:
     std::string in_;
     size_t pos_ = 0;
     bool closed_ = false;
+    std::chrono::milliseconds stall_{0};  // how long each reply waits, once a body was sent
 
     bool greeted_ = false;
     bool authenticated_ = false;
@@ -540,6 +546,7 @@ void SmtpRelay::stop() {
         std::lock_guard lock(mutex_);
         if (stopping_ || listenFd_ < 0) return;
         stopping_ = true;
+        stopped_.notify_all();
         // Every connection's next read fails at once.
         for (auto& w : workers_) ::shutdown(w->fd, SHUT_RDWR);
     }
@@ -571,9 +578,25 @@ nlohmann::json SmtpRelay::sessions() const {
     return out;
 }
 
+void SmtpRelay::setStallAfterBody(std::chrono::milliseconds stall) {
+    std::lock_guard lock(mutex_);
+    stallAfterBody_ = stall;
+}
+
+std::chrono::milliseconds SmtpRelay::stallAfterBody() const {
+    std::lock_guard lock(mutex_);
+    return stallAfterBody_;
+}
+
+void SmtpRelay::pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    stopped_.wait_for(lock, duration, [this] { return stopping_; });
+}
+
 void SmtpRelay::reset() {
     std::lock_guard lock(mutex_);
     offerStartTls_ = true;
+    stallAfterBody_ = std::chrono::milliseconds(0);
     sessions_.clear();
 }
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,9 +41,12 @@ public:
     // Whether EHLO offers STARTTLS (true at start). Without it the relay offers AUTH in the clear.
     void setOffersStartTls(bool offer);
     bool offersStartTls() const;
+    // Once a session has sent a message's body, each reply the relay gives it waits this long, as
+    // a relay that stalls does (zero at start: at once).
+    void setStallAfterBody(std::chrono::milliseconds stall);
     // What each connection said since the start or the last reset, oldest first.
     nlohmann::json sessions() const;
-    // STARTTLS offered again; the session log emptied.
+    // STARTTLS offered again, no stall; the session log emptied.
     void reset();
 
 private:
@@ -55,6 +60,9 @@ private:
     // Changes a session's log entry under the relay's lock.
     void note(SessionLog& log, const std::function<void(nlohmann::json& entry)>& change);
     long long takeMessageId();
+    std::chrono::milliseconds stallAfterBody() const;
+    // Waits `duration`, or less when the relay stops.
+    void pause(std::chrono::milliseconds duration);
 
     Options options_;
     std::shared_ptr<void> tls_;  // the SSL_CTX
@@ -65,7 +73,9 @@ private:
 
     mutable std::mutex mutex_;
     bool offerStartTls_ = true;
+    std::chrono::milliseconds stallAfterBody_{0};
     bool stopping_ = false;
+    std::condition_variable stopped_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<std::shared_ptr<SessionLog>> sessions_;
     long long nextSession_ = 1;

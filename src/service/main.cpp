@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
         std::cerr << "qinglan-service: " << error << "\n";
         return 1;
     }
+    // The configuration carries the merchant's private key and the mailbox password: for the user's
+    // eyes only.
     if (!options->writeConfig.empty() &&
-        !ql::writeFileAtomically(options->writeConfig, app.clientConfig().toJson().dump(2) + "\n")) {
+        !ql::writeFileAtomically(options->writeConfig, app.clientConfig().toJson().dump(2) + "\n", 0600)) {
         std::cerr << "qinglan-service: cannot write " << options->writeConfig << "\n";
         app.stop();
         return 1;

@@ -17,7 +17,8 @@ constexpr const char* kUsage =
     "  sends TEXT as the app's feedback mail (TEXT '-': standard input) from the configured\n"
     "  feedback mailbox to the feedback recipient, through the configured relay (STARTTLS\n"
     "  required), as user ID (default: a guest, 游客); prints the relay's last reply line.\n"
-    "  A text of nothing but white space is refused. Exits 1 when the mail is not delivered.\n";
+    "  A text of nothing but white space, or one that is not UTF-8, is refused. Exits 1 when the\n"
+    "  mail is not delivered.\n";
 
 }  // namespace
 
@@ -45,7 +46,12 @@ int feedback(const Args& args) {
         return 1;
     }
     const auto settings = ql::MailSettings::current();
-    auto result = ql::deliverMail(settings, ql::composeFeedback(settings, *text, user, std::time(nullptr)));
+    auto message = ql::composeFeedback(settings, *text, user, std::time(nullptr));
+    if (!message) {
+        std::cerr << "qinglan-tool: the text or the user id is not UTF-8; nothing was sent\n";
+        return 1;
+    }
+    auto result = ql::deliverMail(settings, *message);
     if (!result.ok) {
         std::cerr << "qinglan-tool: the feedback mail was not delivered: " << result.error;
         if (!result.lastReply.empty() && result.error.find(result.lastReply) == std::string::npos)

@@ -56,10 +56,16 @@ TEST_F(AccountFlow, LoginOutcomes) {
     played.currentPlayID = 10001;
     played.currentTime = 12;
     ASSERT_TRUE(LessonPlayRecords::shared().addPlayRecord(played));
+    // Signed in to QQ and the microblog, which the next user of the phone must not find.
+    prefs.setObject("access_token", "QQTOKEN");
+    prefs.setObject("openid", "QQOPENID");
+    prefs.setObject("SinaWeiboAuthData", {{"AccessTokenKey", "MBTOKEN"}, {"ExpirationDateKey", 4102444800}, {"UserIDKey", "1"}});
+    prefs.setObject("wifi", "ONLYWIFIISON");
 
     Account::logout();
-    EXPECT_FALSE(prefs.contains("userid"));
-    EXPECT_FALSE(prefs.contains("True_userid"));
+    for (const char* key : {"userid", "True_userid", "access_token", "openid", "SinaWeiboAuthData"})
+        EXPECT_FALSE(prefs.contains(key)) << key;
+    EXPECT_EQ(prefs.stringForKey("wifi"), "ONLYWIFIISON");
     EXPECT_TRUE(LessonDownloads::shared().rows().empty());
     EXPECT_TRUE(LessonPlayRecords::shared().records().empty());
     EXPECT_FALSE(LessonPlayRecords::shared().recordOfLesson(10001));

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,30 @@ TEST_F(Database, FirstOpenCopiesTheResourceAndKeepsTheCopyAfterwards) {
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(dao.categories().empty());
     EXPECT_FALSE(dao.addDownload("u1", "v1", "5", DownloadStatus::Queued, "第一讲", "10001"));
+}
+
+TEST_F(Database, TheDataFolderIsTheUsersAloneWhateverTheUmask) {
+    // The login (in the preferences), the sharing tokens and the user's database live here.
+    const mode_t before = ::umask(0);
+    paths::prepare();
+    Preferences::standard().setObject("username", "qinglan123");
+    ASSERT_TRUE(Preferences::standard().synchronize());
+    ASSERT_TRUE(dao.addDownload("u1", "v1", "5", DownloadStatus::Queued, "第一讲", "10001"));
+    ::umask(before);
+    auto mode = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+    };
+    for (const fs::path& folder : {paths::home(), paths::documents(), paths::home() / "Library", paths::caches()})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const fs::path& file : {paths::documents() / "preferences.json", LocalDatabase::databasePath(),
+                                 fs::path(LocalDatabase::databasePath().string() + "-wal")})
+        EXPECT_EQ(mode(file), 0600u) << file;
+
+    // A folder left open by an earlier version is closed at the next start.
+    ASSERT_EQ(::chmod(paths::home().c_str(), 0755), 0);
+    paths::prepare();
+    EXPECT_EQ(mode(paths::home()), 0700u);
 }
 
 TEST_F(Database, BrokenCopyIsKeptAsideAndRenewedForTheNextCall) {

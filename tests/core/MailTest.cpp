@@ -75,7 +75,7 @@ TEST(FeedbackMail, SubjectAndHeader) {
     // A user id long enough for several encoded words, with four-byte characters and an attempt
     // to add a header field of its own.
     const std::string userId = "考生😀😀张三abc\r\nBcc: someone@elsewhere.example\r\n" + std::string(60, 'x') + "试";
-    auto mail = composeFeedback(localSettings(), "您好", userId, march5);
+    auto mail = *composeFeedback(localSettings(), "您好", userId, march5);
     EXPECT_EQ(mail.sender, "feedback@qinglan.example");
     EXPECT_EQ(mail.recipients, std::vector<std::string>{"kefu@qinglan.example"});  // To and blind copy: once
     auto [header, body] = split(mail.text);
@@ -89,7 +89,7 @@ TEST(FeedbackMail, SubjectAndHeader) {
                                  std::regex(R"(Date: Wed, 05 Mar 2014 12:00:00 [+-]\d{4})")));
     ASSERT_EQ(fieldLines(header, "Message-ID").size(), 1u);
     EXPECT_TRUE(std::regex_match(fieldLines(header, "Message-ID")[0], std::regex(R"(Message-ID: <[0-9a-f.]+@qinglan\.example>)")));
-    EXPECT_NE(fieldLines(header, "Message-ID"), fieldLines(split(composeFeedback(localSettings(), "您好", "", march5).text).first, "Message-ID"));
+    EXPECT_NE(fieldLines(header, "Message-ID"), fieldLines(split(composeFeedback(localSettings(), "您好", "", march5)->text).first, "Message-ID"));
 
     // The subject: encoded words of at most 75 characters on lines of at most 76, each word whole
     // UTF-8 on its own, which put together give the subject back.
@@ -168,7 +168,7 @@ TEST_F(MailDeliveryTest, TextArrivesByteForByte) {
     EXPECT_FALSE(settings.caCert.empty());
 
     const std::string typed = "老师您好：\n课程视频在3G网络下无法播放。\n.这一行以点开头\n..两个点\n谢谢！";
-    auto mail = composeFeedback(settings, typed, "kaoshi2026", std::time(nullptr));
+    auto mail = *composeFeedback(settings, typed, "kaoshi2026", std::time(nullptr));
     auto result = deliverMail(settings, mail);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.lastReply.starts_with("250 ")) << result.lastReply;
@@ -195,7 +195,7 @@ TEST_F(MailDeliveryTest, TextArrivesByteForByte) {
     EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + expected.size()), expected);
 
     // A text with letters among its spaces is sent as it is.
-    ASSERT_TRUE(deliverMail(settings, composeFeedback(settings, "  a ", "", std::time(nullptr))).ok);
+    ASSERT_TRUE(deliverMail(settings, *composeFeedback(settings, "  a ", "", std::time(nullptr))).ok);
     received = records("mail");
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(split(received[1]["message"]).second, "  a \r\n");
@@ -203,7 +203,7 @@ TEST_F(MailDeliveryTest, TextArrivesByteForByte) {
 
 TEST_F(MailDeliveryTest, LongLineGoesAsBase64) {
     const std::string typed = "第一行\n" + std::string(1200, 'x') + "长行\n最后一行";
-    auto result = deliverMail(settings, composeFeedback(settings, typed, "", std::time(nullptr)));
+    auto result = deliverMail(settings, *composeFeedback(settings, typed, "", std::time(nullptr)));
     ASSERT_TRUE(result.ok) << result.error;
     auto received = records("mail");
     ASSERT_EQ(received.size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(MailDeliveryTest, FailedDeliveries) {
     struct Case { const char* name; MailSettings settings; const char* reply; };
     for (const auto& c : {Case{"wrong password", wrongPassword, "535 "}, Case{"closed port", closedPort, ""},
                           Case{"untrusted certificate", untrusted, "220 "}}) {
-        auto result = deliverMail(c.settings, composeFeedback(c.settings, "反馈", "", std::time(nullptr)));
+        auto result = deliverMail(c.settings, *composeFeedback(c.settings, "反馈", "", std::time(nullptr)));
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_FALSE(result.error.empty()) << c.name;
         EXPECT_TRUE(result.lastReply.starts_with(c.reply)) << c.name << ": " << result.lastReply;
@@ -250,7 +250,7 @@ TEST_F(MailDeliveryTest, FailedDeliveries) {
     // A relay without STARTTLS, offering AUTH in the clear: the client goes no further than EHLO.
     auto before = commands().size();
     ASSERT_EQ(qltest::controlPost(service.config().hosts.main, "/control/smtp", {{"starttls", false}}).response.status, 200);
-    auto plain = deliverMail(settings, composeFeedback(settings, "反馈", "", std::time(nullptr)));
+    auto plain = deliverMail(settings, *composeFeedback(settings, "反馈", "", std::time(nullptr)));
     EXPECT_FALSE(plain.ok);
     auto said = commands();
     ASSERT_GT(said.size(), before);
@@ -262,11 +262,43 @@ TEST_F(MailDeliveryTest, FailedDeliveries) {
     EXPECT_EQ(records("mail").size(), 0u);
 }
 
+TEST_F(MailDeliveryTest, AStalledRelayHoldsTheDeliveryNoLongerThanItsDeadline) {
+    // The relay takes the body, then waits 20 s before each reply: the answer to the body, and
+    // to the QUIT that follows.
+    ASSERT_EQ(qltest::controlPost(mainHost(), "/control/smtp", {{"stallAfterBodyMs", 20000}}).response.status, 200);
+    settings.timeout = 2s;
+    const auto start = std::chrono::steady_clock::now();
+    auto result = deliverMail(settings, *composeFeedback(settings, "卡住的中继", "", std::time(nullptr)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_TRUE(result.lastReply.starts_with("354 ")) << result.lastReply;  // the last the relay said
+    EXPECT_LT(took, settings.timeout + 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST_F(MailDeliveryTest, ARefusalIsQuotedAndTextThatIsNotUtf8IsNotSent) {
+    // Over the relay's 10 MB: the reply that refused it, not the answer to QUIT.
+    std::string typed;
+    while (typed.size() < 11 * 1024 * 1024) typed += std::string(99, 'x') + "\n";
+    auto large = deliverMail(settings, *composeFeedback(settings, typed, "", std::time(nullptr)));
+    EXPECT_FALSE(large.ok);
+    EXPECT_TRUE(large.lastReply.starts_with("552 ")) << large.lastReply;
+
+    // Bytes that are not UTF-8 would go out labelled UTF-8: there is no message for them.
+    EXPECT_FALSE(composeFeedback(settings, "反馈\xff\xfe", "", std::time(nullptr)));
+    EXPECT_FALSE(composeFeedback(settings, std::string(1200, 'x') + "\xc3", "", std::time(nullptr)));  // would go as Base64
+    EXPECT_FALSE(composeFeedback(settings, "反馈", "kaoshi\xe4\xb8", std::time(nullptr)));
+    auto tool = qltest::runProgram({QINGLAN_TOOL_BIN, "feedback", "--config", service.configFile().string(), "反馈\xff"});
+    EXPECT_EQ(tool.status, 1);
+    EXPECT_NE(tool.err.find("UTF-8"), std::string::npos) << tool.err;
+    EXPECT_EQ(records("mail").size(), 0u);
+}
+
 TEST_F(MailDeliveryTest, BackgroundDelivery) {
     // The result comes on the main queue's thread.
     std::optional<MailResult> result;
     std::thread::id calledOn;
-    auto delivery = deliverMailInBackground(settings, composeFeedback(settings, "后台发送", "", std::time(nullptr)),
+    auto delivery = deliverMailInBackground(settings, *composeFeedback(settings, "后台发送", "", std::time(nullptr)),
                                             [&](const MailResult& r) {
                                                 result = r;
                                                 calledOn = std::this_thread::get_id();
@@ -278,10 +310,10 @@ TEST_F(MailDeliveryTest, BackgroundDelivery) {
 
     // Detached at once: the mail still goes out, the callback never runs. So too for a dropped handle.
     bool called = false;
-    auto detached = deliverMailInBackground(settings, composeFeedback(settings, "离开页面", "", std::time(nullptr)),
+    auto detached = deliverMailInBackground(settings, *composeFeedback(settings, "离开页面", "", std::time(nullptr)),
                                             [&](const MailResult&) { called = true; });
     detached->detach();
-    deliverMailInBackground(settings, composeFeedback(settings, "页面已关闭", "", std::time(nullptr)),
+    deliverMailInBackground(settings, *composeFeedback(settings, "页面已关闭", "", std::time(nullptr)),
                             [&](const MailResult&) { called = true; });
     // Nothing is posted to wake the loop: look at the relay now and then, running what is due.
     auto deadline = std::chrono::steady_clock::now() + 20s;

@@ -361,7 +361,7 @@ TEST_F(AccountScreensTest, FeedbackIsMailedAndAFailureKeepsTheText) {
     // closed screen's would have been.
     bool markerDone = false;
     const auto relay = ql::MailSettings::current();
-    auto marker = ql::deliverMailInBackground(relay, ql::composeFeedback(relay, "第三条", "", std::time(nullptr)),
+    auto marker = ql::deliverMailInBackground(relay, *ql::composeFeedback(relay, "第三条", "", std::time(nullptr)),
                                               [&](const ql::MailResult&) { markerDone = true; });
     ASSERT_TRUE(runUntil([&] { return markerDone; }, 15000));
     EXPECT_FALSE(Alert::visible(window.get()));

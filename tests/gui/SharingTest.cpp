@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "kit/Alert.h"
 #include "kit/AuthorisationScreen.h"
+#include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
 #include "kit/Screen.h"
@@ -287,6 +288,50 @@ TEST_F(SharingTest, TheSettingsScreensSwitchesSignInAndOut) {
     EXPECT_TRUE(settings->qqSwitch()->isChecked());
     settings->qqSwitch()->click();
     EXPECT_TRUE(runUntil([&] { return !settings->qqSwitch()->isChecked() && !prefs().contains("access_token"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharingTest, LoggingOutLeavesNoSignInForTheNextUser) {
+    logInDemoAccount();
+    // Signed in to the microblog from an article that stays open, and to QQ from the settings.
+    ArticleScreen* article = openArticle();
+    choose(article, 1);
+    press(QStringLiteral("授权"));
+    EXPECT_EQ(takeAlert(), QStringLiteral("成功/分享成功"));
+    const std::string microblogToken = prefs().objectForKey("SinaWeiboAuthData")->value("AccessTokenKey", "");
+    app->mainFrame()->openSettings();
+    auto* settings = qobject_cast<SettingsScreen*>(stack()->frontScreen());
+    ASSERT_TRUE(settings);
+    settings->qqSwitch()->click();
+    press(QStringLiteral("授权并登录"));
+    ASSERT_TRUE(runUntil([&] { return settings->qqSwitch()->isChecked() && stack()->topScreen() == settings; }, 10000));
+
+    settings->list()->tapRow(0, 1);
+    Alert* confirm = Alert::visible(window.get());
+    ASSERT_TRUE(confirm);
+    confirm->press(1);
+    for (const char* key : {"access_token", "openid", "SinaWeiboAuthData"}) EXPECT_FALSE(prefs().contains(key)) << key;
+    // The microblog no longer takes the token.
+    ql::HttpRequestSpec post;
+    post.url = "http://" + mainHost() + "/microblog/statuses/update.json";
+    post.method = "POST";
+    post.body = "access_token=" + microblogToken + "&status=x";
+    post.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    post.useResponseCache = false;
+    EXPECT_TRUE(runUntil([&] { return ql::httpLoadSync(post).response.status == 401; }));
+    stack()->dismiss(false);
+    EXPECT_TRUE(runUntil([&] { return !settings->qqSwitch()->isChecked() && !settings->microblogSwitch()->isChecked(); }));
+
+    // The article still open signs in afresh instead of posting as the user who left.
+    stack()->pop(false);
+    ASSERT_EQ(stack()->topScreen(), article);
+    const size_t posts = records("microblog").size();
+    choose(article, 1);
+    EXPECT_TRUE(signInPage());
+    EXPECT_EQ(records("microblog").size(), posts);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -223,6 +224,14 @@ TEST_F(ServiceTest, BothParameterOrdersOpen) {
     EXPECT_EQ(last["title"], "讲评 100%");
 }
 
+TEST_F(ServiceTest, KeywordSearchFindsWildcardsAsText) {
+    EXPECT_TRUE(call(hosts().main, "Keyword_Search.php", "keyword=申论")["keyword_classlist"].is_array());
+    for (const char* keyword : {"keyword=_", "keyword=%", "keyword=申_", "keyword=\\"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_EQ(call(hosts().main, "Keyword_Search.php", keyword)["keyword_classlist"], "null");
+    }
+}
+
 TEST_F(ServiceTest, LoginAndRegistrationReturnCodes) {
     struct Case {
         const char* file;
@@ -244,6 +253,15 @@ TEST_F(ServiceTest, LoginAndRegistrationReturnCodes) {
         {"reg.php", "username=青岚新学员01&password=p%1 x&useremail=new@student.cn&repassword=p%1 x", 1},
         {"reg.php", "username=青岚新学员01&password=p1&useremail=new2@student.cn&repassword=p1", -5},
         {"login.php", "username=青岚新学员01&password=p%1 x", 1},
+        // Names that cannot be told apart, shown, or stored in one line.
+        {"reg.php", "username=KAOSHI2026&password=p1&useremail=upper@student.cn&repassword=p1", -5},
+        {"reg.php", "username=      &password=p1&useremail=blank@student.cn&repassword=p1", -1},
+        {"reg.php", "username=\u3000\u3000\u3000\u3000\u3000\u3000&password=p1&useremail=blank@student.cn&repassword=p1", -1},
+        {"reg.php", "username=new\tstudent&password=p1&useremail=tab@student.cn&repassword=p1", -2},
+        {"reg.php", "username=newstudent\x7f&password=p1&useremail=del@student.cn&repassword=p1", -2},
+        {"reg.php", "username=" + std::string(900, 'n') + "&password=p1&useremail=long@student.cn&repassword=p1", -2},
+        {"reg.php", "username=" + std::string(33, 'n') + "&password=p1&useremail=long@student.cn&repassword=p1", -2},
+        {"reg.php", "username=" + std::string(32, 'n') + "&password=p1&useremail=long@student.cn&repassword=p1", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params);
@@ -475,6 +493,42 @@ TEST_F(ServiceTest, AnswerFaults) {
     EXPECT_EQ(statusLine(hosts().main, "POST /control/reset HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
               "HTTP/1.1 200 OK");
     EXPECT_EQ(main.Get(path)->status, 200);
+}
+
+TEST_F(ServiceTest, ControlRefusesWhatItWouldIgnore) {
+    struct Case {
+        const char* path;
+        json body;
+        const char* named;  // in the error
+    };
+    const std::vector<Case> cases = {
+        {"/control/faults", {{"path", "/API"}, {"staus500", true}}, "staus500"},
+        {"/control/faults", {{"path", "/API"}}, "does nothing"},
+        {"/control/faults", {{"status500", false}}, "does nothing"},
+        {"/control/faults", {{"delayMs", 0}, {"once", true}}, "does nothing"},
+        {"/control/faults", {{"status500", true}, {"stallMs", 500}}, "stallMs"},
+        {"/control/faults", {{"stallAfterBytes", 10}, {"delayMs", 5}}, "stallMs"},
+        {"/control/faults", {{"status500", true}, {"garbageType", "text/plain"}}, "garbageType"},
+        {"/control/faults", {{"host", "video"}, {"force416", true}, {"declareLength", false}}, "declareLength"},
+        {"/control/faults", {{"host", "main"}, {"ignoreRange", true}}, "ignoreRange"},
+        {"/control/faults", {{"host", "video"}, {"startShift", 4}}, "startShift"},
+        {"/control/smtp", {{"startls", false}}, "startls"},
+        {"/control/news", {{"pagesize", 5}}, "pagesize"},
+        {"/control/version", {{"vre", "2.0"}}, "vre"},
+        {"/control/share", {{"failNext", "qq.share"}, {"once", true}}, "once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        auto res = client(hosts().main).Post(c.path, c.body.dump(), "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+        EXPECT_NE(json::parse(res->body).value("error", "").find(c.named), std::string::npos) << res->body;
+    }
+    EXPECT_EQ(json::parse(client(hosts().main).Get("/control/faults")->body)["faults"].size(), 0u);
+    EXPECT_EQ(call(hosts().main, "headline.php", "typeid=2000").is_object(), true);
+    // The switch meant is taken.
+    fault({{"path", "/API"}, {"status500", true}, {"once", true}});
+    EXPECT_EQ(client(hosts().main).Get(apiPath("headline.php", ql::Envelope::seal("typeid=2000")))->status, 500);
 }
 
 TEST_F(ServiceTest, VideoFaults) {
@@ -732,6 +786,10 @@ TEST_F(PaymentServiceTest, ClientConfigurationCarriesThePaymentValues) {
     auto install = client(hosts().main).Get(s.installAddress.substr(s.installAddress.find("/payclient")));
     ASSERT_TRUE(install);
     EXPECT_EQ(install->status, 200);
+    // It holds the merchant's private key and the mailbox password: the user's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(service_->configFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(PaymentServiceTest, PaymentClientTakesOnlyOrdersSignedByTheMerchant) {

@@ -8,6 +8,8 @@
 #include "platform/Preferences.h"
 #include "protocol/Envelope.h"
 #include "protocol/LoginState.h"
+#include "share/MicroblogClient.h"
+#include "share/QqClient.h"
 
 namespace ql {
 
@@ -132,6 +134,11 @@ void Account::restoreDownloads() { LessonDownloads::shared().restore(); }
 void Account::logout() {
     LessonDownloads::shared().dropAll();
     LoginState::reset();
+    // The phone may pass to someone else: the QQ and microblog sign-ins leave with the user, or
+    // the next one would share in their name.
+    auto& prefs = Preferences::standard();
+    for (const char* key : {kQqTokenKey, kQqOpenIdKey, kMicroblogAuthKey}) prefs.removeObject(key);
+    prefs.synchronize();
     // What was played belongs to the user who leaves; the lesson files stay on disk.
     LessonPlayRecords::shared().removeAll();
     CourseStudyRecords::shared().removeAll();

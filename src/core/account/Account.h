@@ -59,8 +59,8 @@ public:
 
     // Reads the logged-in user's downloads and starts what was downloading.
     static void restoreDownloads();
-    // Stops every download, resets the login state, drops the downloads' rows and forgets both
-    // play-record lists; the lesson files stay.
+    // Stops every download, resets the login state, forgets the QQ and microblog sign-ins, drops
+    // the downloads' rows and forgets both play-record lists; the lesson files stay.
     static void logout();
 
     // The request options of the login and registration requests (no response cache).

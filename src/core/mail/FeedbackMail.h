@@ -14,6 +14,7 @@
 #include "mail/MailSettings.h"
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,9 @@ bool isBlankFeedback(std::string_view typed);
 // The subject for the local date of `now` and a user id (the preference "userid"; empty: a guest).
 std::string feedbackSubject(std::time_t now, std::string_view userId);
 
-// The whole message for `typed`, sent at `now` by `userId` (empty: a guest).
-MailMessage composeFeedback(const MailSettings& settings, std::string_view typed, std::string_view userId,
-                            std::time_t now);
+// The whole message for `typed`, sent at `now` by `userId` (empty: a guest). Nothing when the
+// text or the user id is not UTF-8: the message says it is, and it is not sent with a lie.
+std::optional<MailMessage> composeFeedback(const MailSettings& settings, std::string_view typed,
+                                           std::string_view userId, std::time_t now);
 
 }  // namespace ql

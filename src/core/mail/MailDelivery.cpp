@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -33,19 +34,21 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
     return n;
 }
 
-// The relay's replies reach the header callback line by line; the last one read during the
-// delivery is kept (not the answer to the QUIT that closing the connection sends).
-struct Replies {
-    std::string last;
-    bool closed = false;
-};
-
+// The relay's replies reach the header callback line by line; the last one to the delivery's own
+// commands is kept. The answer to the QUIT that ends every connection, 221, says nothing about
+// the delivery, and quoted after a refusal it would hide the reply that refused.
 size_t readReply(char* buffer, size_t size, size_t count, void* user) {
-    auto* replies = static_cast<Replies*>(user);
+    auto* last = static_cast<std::string*>(user);
     std::string_view line(buffer, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (!replies->closed && !line.empty()) replies->last = line;
+    if (!line.empty() && !line.starts_with("221")) *last = line;
     return size * count;
+}
+
+// Ends the transfer once the delivery's deadline has passed, wherever curl waits: also for the
+// answer to QUIT, which the whole-transfer limit does not cover.
+int stopAtDeadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(user) ? 1 : 0;
 }
 
 // An address goes into MAIL FROM:<...> and RCPT TO:<...> as it is: nothing in it may end the
@@ -128,8 +131,9 @@ MailResult deliverMail(const MailSettings& settings, const MailMessage& message)
     }
 
     initCurlOnce();
-    Replies replies;  // outlives the handle, whose clean-up still reads the QUIT answer
+    std::string lastReply;
     Upload upload{message.text};
+    const auto deadline = std::chrono::steady_clock::now() + settings.timeout;
     std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
     if (!easy) {
         result.error = "the SMTP client could not start";
@@ -158,15 +162,25 @@ MailResult deliverMail(const MailSettings& settings, const MailMessage& message)
     curl_easy_setopt(e, CURLOPT_READDATA, &upload);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.text.size()));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readReply);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &replies);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &lastReply);
+    // One deadline for the whole delivery. The connection is closed within the transfer, not
+    // kept for reuse, so that the QUIT that closes it is under the deadline too; no wait for a
+    // reply may pass it either (the setting has whole seconds).
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout.count()));
+    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((settings.timeout.count() + 999) / 1000));
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, stopAtDeadline);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &deadline);
 
     CURLcode code = curl_easy_perform(e);
-    replies.closed = true;
-    result.lastReply = replies.last;
+    result.lastReply = lastReply;
     result.ok = code == CURLE_OK;
-    if (!result.ok) result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        result.error = "the delivery took longer than " + std::to_string(settings.timeout.count()) + " ms";
+    else if (!result.ok)
+        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
     return result;
 }
 

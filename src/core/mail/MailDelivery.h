@@ -6,7 +6,8 @@
 //  - the relay's certificate is verified (peer and host name) against settings.caCert, or the
 //    system's trusted certificates when that is empty;
 //  - the client logs in with settings.mailbox and settings.password;
-//  - connecting is bounded by settings.connectTimeout and the whole delivery by settings.timeout.
+//  - connecting is bounded by settings.connectTimeout, and the whole delivery, up to the closed
+//    connection, by settings.timeout: a relay that stalls at any point holds it no longer.
 //
 // Blocking:
 //   ql::MailResult r = ql::deliverMail(settings, message);   // never on the GUI thread
@@ -14,7 +15,8 @@
 // In the background (the feedback screen):
 //   if (ql::isBlankFeedback(typed)) { showAlert(ql::kFeedbackBlankMessage); return; }
 //   auto message = ql::composeFeedback(ql::MailSettings::current(), typed, userIdOrEmpty, std::time(nullptr));
-//   delivery_ = ql::deliverMailInBackground(ql::MailSettings::current(), std::move(message),
+//   if (!message) { showAlert(ql::kFeedbackFailedMessage); return; }     // not UTF-8 text
+//   delivery_ = ql::deliverMailInBackground(ql::MailSettings::current(), std::move(*message),
 //       [this](const ql::MailResult& r) {                   // on the main queue's thread
 //           delivery_.reset();
 //           showAlert(r.ok ? ql::kFeedbackSentMessage : ql::kFeedbackFailedMessage);

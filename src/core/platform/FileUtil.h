@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and atomic writes, shared by the preferences store and the response cache.
+// Whole-file reads and atomic writes, shared by the preferences store and the response cache, and
+// the user's private folders.
 
 #include <cstddef>
 #include <filesystem>
@@ -38,5 +39,10 @@ enum class Durability { Synced, Unsynced };
 // loss leaves under the name may be incomplete, so it suits only files whose readers can tell.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644,
                          Durability durability = Durability::Synced);
+
+// Makes `folder` (its missing parents as usual) a folder of this user alone, mode 0700, for files
+// that hold the user's secrets. One already there is narrowed to 0700 when it is this user's.
+// False when it is not a folder afterwards.
+bool makePrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace ql

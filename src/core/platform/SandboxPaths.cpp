@@ -1,6 +1,7 @@
 #include "platform/SandboxPaths.h"
 
 #include "platform/AppConfig.h"
+#include "platform/FileUtil.h"
 #include "platform/Preferences.h"
 
 #include <cstdlib>
@@ -20,9 +21,9 @@ std::filesystem::path caches() { return home() / "Library" / "Caches"; }
 std::filesystem::path responseCache() { return caches() / "RNCaching"; }
 
 void prepare() {
-    std::error_code ec;
-    std::filesystem::create_directories(documents(), ec);
-    std::filesystem::create_directories(caches(), ec);
+    // The folder holds the login, the sharing tokens and the user's database: no one else may
+    // read it or create anything in it.
+    for (const auto& folder : {home(), documents(), home() / "Library", caches()}) makePrivateFolder(folder);
     Preferences::standard().open(documents() / "preferences.json");
 }
 

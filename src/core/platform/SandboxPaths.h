@@ -14,7 +14,8 @@ std::filesystem::path home();
 std::filesystem::path documents();
 std::filesystem::path caches();
 std::filesystem::path responseCache();
-// Creates the standard folders and opens the standard preferences store in Documents.
+// Creates the standard folders, each the user's alone (0700), and opens the standard preferences
+// store in Documents.
 void prepare();
 
 }  // namespace ql::paths

@@ -46,8 +46,7 @@ MicroblogClient::~MicroblogClient() {
 }
 
 bool MicroblogClient::restore(const Preferences& prefs) {
-    auto stored = storedSignIn(prefs);
-    if (stored) signIn_ = std::move(stored);
+    signIn_ = storedSignIn(prefs);
     return signIn_.has_value();
 }
 

@@ -72,7 +72,8 @@ public:
     MicroblogClient(const MicroblogClient&) = delete;
     MicroblogClient& operator=(const MicroblogClient&) = delete;
 
-    // Takes the stored sign-in of `prefs`, if there is a whole one; true when it did.
+    // Takes the stored sign-in of `prefs` when there is a whole one, else has none (one forgotten in
+    // the store, by a logout or another screen, is not used); true when it has one.
     bool restore(const Preferences& prefs);
     const std::optional<MicroblogSignIn>& signIn() const { return signIn_; }
     // A sign-in before its expiry.

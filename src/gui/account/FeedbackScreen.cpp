@@ -43,8 +43,9 @@ void FeedbackScreen::submit() {
     }
     const std::string user = ql::LoginState::isLoggedIn() ? ql::Preferences::standard().stringForKey("userid") : std::string();
     const ql::MailSettings settings = ql::MailSettings::current();
-    delivery_.deliver(settings, ql::composeFeedback(settings, typed, user, std::time(nullptr)),
-                      [this](const ql::MailResult& result) { delivered(result.ok); });
+    auto message = ql::composeFeedback(settings, typed, user, std::time(nullptr));
+    if (!message) return delivered(false);
+    delivery_.deliver(settings, std::move(*message), [this](const ql::MailResult& result) { delivered(result.ok); });
 }
 
 void FeedbackScreen::delivered(bool ok) {

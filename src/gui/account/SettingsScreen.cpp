@@ -119,6 +119,7 @@ void SettingsScreen::logInOrOut() {
     Alert::show(window(), QString(), QStringLiteral("您确定要注销当前的账号吗?"), {QStringLiteral("取消"), QStringLiteral("确定")},
                 0, 0, [self](int index) {
                     if (index != 1 || !self) return;
+                    self->sharing_->signOut();
                     logout(self);
                     self->reload();
                 });

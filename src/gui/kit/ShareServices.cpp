@@ -85,6 +85,8 @@ void ShareServices::setQqOn(bool on) {
 
 void ShareServices::postToMicroblog(const ArticleShare& article) {
     microblogText_ = article.microblogText;
+    // Only a sign-in still stored counts: a logout elsewhere may have forgotten it.
+    microblog_.restore(prefs());
     if (microblog_.isSignInValid()) return sendMicroblogPost();
     logInMicroblog([this](bool loggedIn) {
         if (loggedIn) sendMicroblogPost();
@@ -132,6 +134,13 @@ void ShareServices::setMicroblogOn(bool on) {
 }
 
 // ---- Both ----
+
+void ShareServices::signOut() {
+    qq_.logOut();
+    prefs().removeObject(ql::kMicroblogAuthKey);
+    prefs().synchronize();
+    microblog_.logOut();
+}
 
 void ShareServices::showSignInPage(const QString& title, const std::string& url, const ql::RedirectAddress& redirect,
                                    SignInEnd ended) {

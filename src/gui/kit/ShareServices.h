@@ -50,6 +50,9 @@ public:
     // the outcome is known, whatever it is.
     void setMicroblogOn(bool on);
     void setQqOn(bool on);
+    // A logout: signs out of both, the stored sign-ins going at once and the microblog's token
+    // given back to the service.
+    void signOut();
     // Called when the settings list should be read again.
     std::function<void()> changed;
 
