@@ -3,7 +3,6 @@
 #include "app/MainFrame.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonPlayRecords.h"
-#include "database/LocalDatabase.h"
 #include "download/DownloadRow.h"
 #include "kit/Alert.h"
 #include "kit/FirstPaint.h"
@@ -15,8 +14,6 @@
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/Preferences.h"
-
-#include <thread>
 
 namespace qlgui {
 
@@ -38,9 +35,6 @@ NavigationStack* App::navigationStack() const { return navigationStack_; }
 MainFrame* App::mainFrame() const { return mainFrame_; }
 
 bool App::launch() {
-    // The database opens (and is checked, which takes longer the more the user has stored) beside
-    // the building of the first screen, whose first use of it then finds it open.
-    std::thread([] { ql::LocalDatabase::shared(); }).detach();
     // The response cache sits under every request of the app's own: it is part of the loader.
     // Analytics, with the configured key and the channel the app was published through.
     const auto& extra = ql::AppConfig::current().extra;

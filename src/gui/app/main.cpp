@@ -8,6 +8,7 @@
 // second one brings the first to the front, hands it such an address, and exits.
 
 #include "app/App.h"
+#include "database/LocalDatabase.h"
 #include "diagnostics/DownloadLesson.h"
 #include "diagnostics/OpenCourseDetails.h"
 #include "diagnostics/PlayFile.h"
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
     }
     ql::AppConfig::setCurrent(*config);
     ql::paths::prepare();
+    // The database opens (and is checked, which takes longer the more the user has stored) while
+    // the application and its first screen are built, so that their first use of it finds it
+    // open. Joined at any return, before the process's objects go.
+    struct Joined {
+        std::thread thread;
+        ~Joined() { thread.join(); }
+    } databaseOpening{std::thread([] { ql::LocalDatabase::shared(); })};
 
     qlgui::WebPageView::prepareApplication();
     QApplication app(argc, argv);
