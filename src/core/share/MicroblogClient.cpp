@@ -1,5 +1,9 @@
 #include "share/MicroblogClient.h"
 
+#include "platform/JsonInteger.h"
+
+#include <algorithm>
+
 namespace ql {
 
 namespace {
@@ -13,6 +17,13 @@ std::string textOf(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) return {};
     return it->is_string() ? it->get<std::string>() : it->is_number_integer() ? it->dump() : std::string();
+}
+
+// A count of seconds from the stored sign-in or the service, held within a century either way, so
+// that whatever number came makes a moment the clock can hold, counted from 1970 or from now.
+std::chrono::seconds secondsOf(const nlohmann::json& number) {
+    constexpr long long kCentury = 100LL * 366 * 24 * 3600;
+    return std::chrono::seconds(std::clamp(integerOf(number), -kCentury, kCentury));
 }
 
 void cancel(HttpCallPtr& call) {
@@ -32,7 +43,7 @@ std::optional<MicroblogSignIn> MicroblogClient::storedSignIn(const Preferences& 
     signIn.userId = textOf(*stored, kUserKey);
     signIn.refreshToken = textOf(*stored, kRefreshKey);
     const auto& expiry = (*stored)[kExpiryKey];
-    if (expiry.is_number()) signIn.expiry = Clock::time_point(std::chrono::seconds(expiry.get<long long>()));
+    if (expiry.is_number()) signIn.expiry = Clock::time_point(secondsOf(expiry));
     return signIn;
 }
 
@@ -108,7 +119,7 @@ void MicroblogClient::finishLogIn(const std::string& redirectedUrl, std::functio
                               textOf(answer, "uid").empty())
                               return done(LogIn::Failed);
                           signIn_ = MicroblogSignIn{textOf(answer, "access_token"),
-                                                    Clock::now() + std::chrono::seconds(lifetime.get<long long>()),
+                                                    Clock::now() + secondsOf(lifetime),
                                                     textOf(answer, "uid"), textOf(answer, "refresh_token")};
                           done(LogIn::LoggedIn);
                       });
