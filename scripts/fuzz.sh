@@ -35,6 +35,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
     -DQINGLAN_FUZZ=ON $launcher >"$probe/configure.log" || { cat "$probe/configure.log" >&2; exit 1; }
 cmake --build "$build" -j2 --target fuzz_targets
 
+# The preferences target writes and syncs a file for every input: on a memory file system that
+# costs microseconds instead of a disk's milliseconds.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+
 crashed=0
 for source in "$root"/tests/fuzz/*_fuzz.cpp; do
     name=$(basename "$source" _fuzz.cpp)

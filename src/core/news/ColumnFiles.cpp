@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "platform/SandboxPaths.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace ql::ColumnFiles {
@@ -11,21 +12,20 @@ namespace ql::ColumnFiles {
 namespace {
 
 std::string unescape(std::string_view s) {
-    static const std::pair<std::string_view, char> entities[] = {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
         {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
     std::string out;
     out.reserve(s.size());
     for (size_t at = 0; at < s.size();) {
-        bool replaced = false;
-        for (auto [entity, c] : entities) {
-            if (s.substr(at).starts_with(entity)) {
-                out += c;
-                at += entity.size();
-                replaced = true;
-                break;
-            }
+        const auto* entity = s[at] != '&' ? std::end(kEntities)
+                                          : std::find_if(std::begin(kEntities), std::end(kEntities),
+                                                         [&](const auto& e) { return s.substr(at).starts_with(e.first); });
+        if (entity == std::end(kEntities)) {
+            out += s[at++];
+        } else {
+            out += entity->second;
+            at += entity->first.size();
         }
-        if (!replaced) out += s[at++];
     }
     return out;
 }
