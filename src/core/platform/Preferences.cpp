@@ -38,8 +38,8 @@ void Preferences::open(std::filesystem::path file) {
     if (!text && (problem == FileProblem::Missing || problem == FileProblem::CannotRead)) return;
     if (text) {
         // The parser itself needs no stack for nesting, but copying, comparing and writing a value
-        // do: a file nested deeper than the store ever writes counts as damaged. The nesting
-        // below the limit is dropped as it is read, so a deep file costs no memory either.
+        // do: a file nested deeper than the store ever writes counts as damaged. Once past the
+        // limit the parser keeps nothing more, so a deep file costs no memory either.
         bool tooDeep = false;
         auto depthLimit = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
             using Event = nlohmann::json::parse_event_t;

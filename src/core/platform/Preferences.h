@@ -31,7 +31,8 @@ public:
     bool contains(const std::string& key) const { return objectForKey(key).has_value(); }
     // Text of the value: a string as it is, a number in decimal, anything else "".
     std::string stringForKey(const std::string& key) const;
-    // Integer value: a number, or a text that starts with an integer; otherwise 0.
+    // Integer value: a number, or a text that starts with an integer; otherwise 0. Defined for any
+    // value, large ones clamped (integerOf of platform/JsonInteger.h).
     long long integerForKey(const std::string& key) const;
 
     // A null value removes the key: the store keeps no null. A value that would nest deeper than
