@@ -27,7 +27,7 @@ TEST(OrderDraft, AmountsCountWholeUnitsAndTheThresholdMustBeExceeded) {
     struct Case {
         std::vector<nlohmann::json> prices;
         DiscountCampaign campaign;
-        long long sum, payable;
+        std::optional<long long> sum, payable;
     } cases[] = {
         {{"199.50", 100}, {"No", "", "", ""}, 299, 299},
         {{"199.50", 100}, {"Yes", "50", "200", "满200减50"}, 299, 249},
@@ -35,6 +35,11 @@ TEST(OrderDraft, AmountsCountWholeUnitsAndTheThresholdMustBeExceeded) {
         {{"100", "100"}, {"Yes", "", "0", ""}, 200, 200},      // a campaign without an amount
         {{"30"}, {"Yes", "50", "10", ""}, 30, 0},              // never below nothing
         {{}, {"No", "", "", ""}, 0, 0},
+        // Figures past belief leave the amounts untold.
+        {{"1e30", 100}, {"No", "", "", ""}, std::nullopt, std::nullopt},
+        {{"10000000", "10000000"}, {"No", "", "", ""}, 20'000'000, 20'000'000},
+        {{"199.50", 100}, {"Yes", "1e30", "200", ""}, 299, std::nullopt},
+        {{"199.50", 100}, {"Yes", "50", "1e30", ""}, 299, 299},  // no threshold it could pass
     };
     for (const auto& c : cases) {
         OrderDraft draft;

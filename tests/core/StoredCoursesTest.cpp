@@ -118,6 +118,17 @@ TEST_F(StoredCoursesTest, TotalInWholeUnits) {
     cart.remove("B");
     EXPECT_EQ(cart.total(), 180);
 
+    // A price edited by hand past belief leaves the total untold, whatever the others add up to.
+    for (const json& price : {json("1e30"), json::parse("1e30"), json("99999999999999999999"), json("10000001")}) {
+        SCOPED_TRACE(price.dump());
+        json list = *prefs.objectForKey("myCart");
+        list[0][2] = price;
+        prefs.setObject("myCart", list);
+        EXPECT_EQ(cart.total(), std::nullopt);
+    }
+    cart.remove("A");
+    EXPECT_EQ(cart.total(), 80);
+
     // A stored value that is not a list reads as an empty cart.
     prefs.setObject("myCart", "broken");
     EXPECT_TRUE(cart.entries().empty());

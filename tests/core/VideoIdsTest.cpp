@@ -52,6 +52,14 @@ TEST(VideoIds, EveryLayoutAndEveryWayToFallShort) {
         {"empty", "", open, std::nullopt},
         // Positions count characters: two Chinese characters stand where two letters stood.
         {"characters, not bytes", "http://v.青岚nglanwx.cn/player/flashplayer?vid=" + V + "&userid=" + U, my, VideoIds{U, V}},
+        // Only the shortest form of a character is one: the rest are stray bytes, which no id
+        // holds and which move what follows as bytes do.
+        {"an overlong U", v + "vid=" + V + "&userid=\xC1\x95" + U.substr(1), my, std::nullopt},
+        {"an overlong 1", v + "vid=" + V + "&userid=" + U.substr(0, 15) + "\xC0\xB1", my, std::nullopt},
+        {"surrogates", "http://v.\xED\xA0\x80\xED\xBF\xBFnglanwx.cn/player/flashplayer?vid=" + V + "&userid=" + U, my,
+         std::nullopt},
+        {"past U+10FFFF", "http://v.\xF4\x90\x80\x80\xF7\xBF\xBF\xBFnglanwx.cn/player/flashplayer?vid=" + V + "&userid=" + U,
+         my, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

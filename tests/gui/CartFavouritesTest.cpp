@@ -111,6 +111,12 @@ TEST_F(CartFavouritesTest, CartFollowsTheStoreAndChecksOutInCartOrder) {
     EXPECT_EQ(ql::textOf(form->draft().courses[0].ActualPrice), "1280");
     stack()->pop(false);
 
+    // A price edited by hand past belief: the total is not told, rather than made up.
+    prefs().setObject("myCart", json{entry("10001", "1e30"), entry("10014", "2980"), entry("10002", "680")});
+    stack()->push(new CourseDetailsScreen("10001"), false);
+    stack()->pop(false);
+    EXPECT_EQ(cart->checkoutBar()->amount(), "￥--");
+
     // A row opens its course.
     cart->openCourseAt(1);
     auto* details = qobject_cast<CourseDetailsScreen*>(stack()->topScreen());

@@ -3,32 +3,18 @@
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace ql {
 
 std::string textOf(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    // An unsigned number is an integer too: asked for first, so that it never reads as negative.
     if (v.is_number_unsigned()) return std::to_string(v.get<unsigned long long>());
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
     if (v.is_number_float()) return v.dump();
     return {};
 }
 
 std::string textOf(const Text& field) { return field ? textOf(*field) : std::string(); }
-
-long long integerOf(const nlohmann::json& v) {
-    if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_unsigned()) return static_cast<long long>(v.get<unsigned long long>());
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        return d != d ? 0 : static_cast<long long>(std::max(-9.2e18, std::min(9.2e18, d)));
-    }
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (v.is_string()) return std::strtoll(v.get_ref<const std::string&>().c_str(), nullptr, 10);
-    return 0;
-}
 
 long long integerOf(const Text& field) { return field ? integerOf(*field) : 0; }
 

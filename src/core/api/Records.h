@@ -5,6 +5,8 @@
 // A text field holds the value exactly as the JSON reader gave it (usually a string, but a number
 // stays a number and a null stays null); an empty optional means the answer entry lacked the key.
 
+#include "platform/JsonInteger.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -20,8 +22,7 @@ using Text = std::optional<nlohmann::json>;
 // The text to show for a field: a string as it is, a number in decimal, anything else "".
 std::string textOf(const Text& field);
 std::string textOf(const nlohmann::json& value);
-// Integer value of a number or of a text that starts with an integer; anything else 0.
-long long integerOf(const nlohmann::json& value);
+// Integer value of a field (integerOf of platform/JsonInteger.h); an absent field is 0.
 long long integerOf(const Text& field);
 
 // A free open lesson.

@@ -87,9 +87,8 @@ bool passesQuickCheck(sqlite3* db, int* code) {
 // The damaged file and its log are kept beside it under one name, so that they can still be
 // opened together; the index of the log is rebuilt by SQLite and is dropped.
 void setAside(const fs::path& path) {
-    const fs::path aside = asideName(path);
+    const fs::path aside = keepAside(path);
     std::error_code ec;
-    fs::rename(path, aside, ec);
     for (const char* suffix : {"-wal", "-journal"}) fs::rename(path.string() + suffix, aside.string() + suffix, ec);
     fs::remove(path.string() + "-shm", ec);
     std::cerr << "database: " << path.string() << " is damaged; kept it as " << aside.string()

@@ -1,5 +1,6 @@
 #include "mall/StoredCourses.h"
 
+#include "api/Amount.h"
 #include "mall/CourseEntry.h"
 
 #include <algorithm>
@@ -64,10 +65,10 @@ bool StoredCourses::remove(const std::string& number) {
     return true;
 }
 
-long long StoredCourses::total() const {
-    long long sum = 0;
+std::optional<long long> StoredCourses::total() const {
+    std::optional<long long> sum = 0;
     for (const auto& entry : entries())
-        if (entry.size() > 2) sum += integerOf(entry[2]);
+        if (entry.size() > 2) sum = addAmounts(sum, amountOf(entry[2]));
     return sum;
 }
 

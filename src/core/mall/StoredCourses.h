@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ public:
     // Removes the course with that number; true when it was there.
     bool remove(const std::string& number);
 
-    // The sum of the current prices in whole units: "199.50" counts 199.
-    long long total() const;
+    // The sum of the current prices in whole units ("199.50" counts 199); nothing when a price
+    // cannot be believed (see api/Amount.h).
+    std::optional<long long> total() const;
 
     // Putting a course into the cart: a new course is appended (Added); the course that is the
     // cart's last entry stays where it is (AlreadyLast); a course deeper in the cart is not

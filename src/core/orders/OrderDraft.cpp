@@ -1,6 +1,9 @@
 #include "orders/OrderDraft.h"
 
+#include "api/Amount.h"
 #include "api/FreeText.h"
+
+#include <algorithm>
 
 namespace ql {
 
@@ -46,19 +49,27 @@ std::optional<DiscountCampaign> DiscountCampaign::fromAnswer(const std::string& 
                             jsonText(first, "details")};
 }
 
-long long OrderDraft::courseSum() const {
-    long long sum = 0;
-    for (const auto& course : courses) sum += integerOf(course.ActualPrice);
+std::optional<long long> OrderDraft::courseSum() const {
+    std::optional<long long> sum = 0;
+    for (const auto& course : courses) sum = addAmounts(sum, amountOf(course.ActualPrice));
     return sum;
 }
 
 bool OrderDraft::discountApplies() const {
-    return discount.running() && !discount.discount.empty() && integerOf(nlohmann::json(discount.total)) < courseSum();
+    if (!discount.running() || discount.discount.empty()) return false;
+    const auto threshold = amountOf(nlohmann::json(discount.total));
+    const auto sum = courseSum();
+    return threshold && sum && *threshold < *sum;
 }
 
-long long OrderDraft::payable() const {
-    const long long sum = courseSum() - (discountApplies() ? integerOf(nlohmann::json(discount.discount)) : 0);
-    return sum < 0 ? 0 : sum;
+std::optional<long long> OrderDraft::discountAmount() const {
+    return discountApplies() ? amountOf(nlohmann::json(discount.discount)) : 0;
+}
+
+std::optional<long long> OrderDraft::payable() const {
+    const auto sum = courseSum(), off = discountAmount();
+    if (!sum || !off) return std::nullopt;
+    return std::max(*sum - *off, 0LL);
 }
 
 std::vector<std::string> OrderDraft::courseNumbers() const {

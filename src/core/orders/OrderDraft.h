@@ -51,12 +51,16 @@ struct OrderDraft {
     std::optional<std::string> invoiceHead;
     DiscountCampaign discount;
 
-    // The sum of the courses' current prices, each counted with its integer part.
-    long long courseSum() const;
+    // The sum of the courses' current prices, each counted with its integer part; nothing when a
+    // price cannot be believed (see api/Amount.h).
+    std::optional<long long> courseSum() const;
     // The campaign runs, has an amount, and its threshold is below the course sum.
     bool discountApplies() const;
-    // What is to be paid; never below 0, as the service computes it.
-    long long payable() const;
+    // What the campaign takes off: 0 when it does not apply, nothing when its amount cannot be read.
+    std::optional<long long> discountAmount() const;
+    // What is to be paid; never below 0, as the service computes it; nothing when the sum or the
+    // discount cannot be told.
+    std::optional<long long> payable() const;
     // The course numbers, in order, and joined with ",".
     std::vector<std::string> courseNumbers() const;
     std::string classIds() const;

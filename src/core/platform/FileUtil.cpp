@@ -68,6 +68,13 @@ std::filesystem::path asideName(const std::filesystem::path& path) {
     return aside;
 }
 
+std::filesystem::path keepAside(const std::filesystem::path& path) {
+    auto aside = asideName(path);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    return aside;
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode, Durability durability) {
     static std::atomic<unsigned> counter{0};
     std::error_code ec;

@@ -29,6 +29,9 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, si
 // "<path>.corrupt-<seconds since the epoch>", a free name beside the file for keeping a damaged
 // copy (with "-<n>" added when that name is taken).
 std::filesystem::path asideName(const std::filesystem::path& path);
+// Renames a damaged file (or whatever sits in its place) to its asideName, so that it is kept for
+// inspection and no longer read; returns that name.
+std::filesystem::path keepAside(const std::filesystem::path& path);
 
 // Whether a write waits until the content is on the disk, so that it survives a power loss.
 enum class Durability { Synced, Unsynced };

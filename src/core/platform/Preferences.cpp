@@ -1,11 +1,25 @@
 #include "platform/Preferences.h"
 
 #include "platform/FileUtil.h"
+#include "platform/JsonInteger.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace ql {
+
+namespace {
+
+// Whether `value` holds lists or dictionaries nested more than `levels` deep (a text or a number
+// is 0 deep). The walk goes no deeper than `levels`, so a value of any depth is safe to ask about.
+bool deeperThan(const nlohmann::json& value, int levels) {
+    if (!value.is_structured()) return false;
+    if (levels == 0) return true;
+    for (const auto& child : value)
+        if (deeperThan(child, levels - 1)) return true;
+    return false;
+}
+
+}  // namespace
 
 Preferences& Preferences::standard() {
     static Preferences prefs;
@@ -23,16 +37,23 @@ void Preferences::open(std::filesystem::path file) {
     auto text = readRegularFile(file_, kMaxFileBytes, &problem);
     if (!text && (problem == FileProblem::Missing || problem == FileProblem::CannotRead)) return;
     if (text) {
-        auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_object()) {
+        // The parser itself needs no stack for nesting, but copying, comparing and writing a value
+        // do: a file nested deeper than the store ever writes counts as damaged. Once past the
+        // limit the parser keeps nothing more, so a deep file costs no memory either.
+        bool tooDeep = false;
+        auto depthLimit = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            using Event = nlohmann::json::parse_event_t;
+            if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxDepth) tooDeep = true;
+            return !tooDeep;
+        };
+        auto parsed = nlohmann::json::parse(*text, depthLimit, /*allow_exceptions=*/false);
+        if (parsed.is_object() && !tooDeep) {
             values_ = std::move(parsed);
             return;
         }
     }
     // Never silently lose what was there: keep the unreadable file for inspection.
-    const auto aside = asideName(file_);
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
+    const auto aside = keepAside(file_);
     std::cerr << "preferences: " << file_.string() << " is unreadable; kept it as " << aside.string()
               << " and started with empty preferences\n";
 }
@@ -54,17 +75,16 @@ std::string Preferences::stringForKey(const std::string& key) const {
 
 long long Preferences::integerForKey(const std::string& key) const {
     auto v = objectForKey(key);
-    if (!v) return 0;
-    if (v->is_number_integer()) return v->get<long long>();
-    if (v->is_number_float()) return static_cast<long long>(v->get<double>());
-    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
-    if (v->is_string()) return std::strtoll(v->get_ref<const std::string&>().c_str(), nullptr, 10);
-    return 0;
+    return v ? integerOf(*v) : 0;
 }
 
 void Preferences::setObject(const std::string& key, Value value) {
     if (value.is_null() || value.is_discarded()) {
         removeObject(key);
+        return;
+    }
+    if (deeperThan(value, kMaxDepth - 1)) {  // the store's own dictionary is the first level
+        std::cerr << "preferences: not keeping \"" << key << "\": its value nests deeper than the file may\n";
         return;
     }
     std::lock_guard lock(mutex_);
@@ -95,7 +115,16 @@ bool Preferences::synchronize() {
 
 bool Preferences::writeLocked() const {
     if (file_.empty()) return true;  // an in-memory store (never opened)
-    return writeFileAtomically(file_, values_.dump(2), 0600);
+    // Compact, and never larger than the reader takes: a file the next start would set aside
+    // loses everything in it, so a store that has grown too large keeps the last good file.
+    // A text that is not UTF-8 is written with replacement characters rather than not at all.
+    const std::string text = values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxFileBytes) {
+        std::cerr << "preferences: not written: " << text.size() << " bytes is more than the " << kMaxFileBytes
+                  << " a start reads; " << file_.string() << " keeps what it held\n";
+        return false;
+    }
+    return writeFileAtomically(file_, text, 0600);
 }
 
 }  // namespace ql

@@ -1,5 +1,9 @@
 #include "share/MicroblogClient.h"
 
+#include "platform/JsonInteger.h"
+
+#include <algorithm>
+
 namespace ql {
 
 namespace {
@@ -13,6 +17,16 @@ std::string textOf(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) return {};
     return it->is_string() ? it->get<std::string>() : it->is_number_integer() ? it->dump() : std::string();
+}
+
+// The moment a count of seconds after `from`, as far as the clock reaches either way: whatever
+// number the stored sign-in or the service gave makes a moment the clock can hold.
+std::chrono::system_clock::time_point secondsAfter(std::chrono::system_clock::time_point from, const nlohmann::json& count) {
+    using std::chrono::duration_cast, std::chrono::seconds;
+    const long long reach = duration_cast<seconds>(std::chrono::system_clock::duration::max()).count() - 1;
+    const long long start = duration_cast<seconds>(from.time_since_epoch()).count();
+    const long long at = std::clamp(start + std::clamp(integerOf(count), -reach, reach), -reach, reach);
+    return std::chrono::system_clock::time_point(duration_cast<std::chrono::system_clock::duration>(seconds(at)));
 }
 
 void cancel(HttpCallPtr& call) {
@@ -32,7 +46,7 @@ std::optional<MicroblogSignIn> MicroblogClient::storedSignIn(const Preferences& 
     signIn.userId = textOf(*stored, kUserKey);
     signIn.refreshToken = textOf(*stored, kRefreshKey);
     const auto& expiry = (*stored)[kExpiryKey];
-    if (expiry.is_number()) signIn.expiry = Clock::time_point(std::chrono::seconds(expiry.get<long long>()));
+    if (expiry.is_number()) signIn.expiry = secondsAfter(Clock::time_point(), expiry);
     return signIn;
 }
 
@@ -107,7 +121,7 @@ void MicroblogClient::finishLogIn(const std::string& redirectedUrl, std::functio
                               textOf(answer, "uid").empty())
                               return done(LogIn::Failed);
                           signIn_ = MicroblogSignIn{textOf(answer, "access_token"),
-                                                    Clock::now() + std::chrono::seconds(lifetime.get<long long>()),
+                                                    secondsAfter(Clock::now(), lifetime),
                                                     textOf(answer, "uid"), textOf(answer, "refresh_token")};
                           done(LogIn::LoggedIn);
                       });

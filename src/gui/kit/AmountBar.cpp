@@ -42,6 +42,10 @@ AmountBar::AmountBar(const QString& caption, const QString& action, QWidget* par
     resize(sizeHint());
 }
 
+QString AmountBar::amountText(std::optional<long long> yuan) {
+    return yuan ? QStringLiteral("￥%1").arg(*yuan) : QStringLiteral("￥--");
+}
+
 void AmountBar::setAmount(const QString& text) { amount_->setText(text); }
 QString AmountBar::amount() const { return amount_->text(); }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace qlgui {
@@ -19,6 +21,9 @@ public:
 
     // `caption` ("总金额：", "应付金额："), `action` the button's title ("去结算", "提交订单").
     AmountBar(const QString& caption, const QString& action, QWidget* parent = nullptr);
+
+    // An amount in whole yuan as shown, "￥379"; "￥--" when it cannot be told.
+    static QString amountText(std::optional<long long> yuan);
 
     // The amount as shown, "￥379".
     void setAmount(const QString& text);

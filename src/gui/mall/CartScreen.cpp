@@ -22,7 +22,7 @@ QRect CartScreen::listRect() const {
 }
 
 void CartScreen::listChanged() {
-    bar_->setAmount(QStringLiteral("￥%1").arg(store_.total()));
+    bar_->setAmount(AmountBar::amountText(store_.total()));
     bar_->setVisible(!courses().empty());
     resizeEvent(nullptr);
 }

@@ -27,8 +27,6 @@ constexpr int kHeaderHeight = 31;
 
 GroupedList::Row header(const QString& caption) { return GroupedList::Row::headerRow(caption, kHeaderHeight); }
 
-QString amount(long long value) { return QStringLiteral("￥%1").arg(value); }
-
 }  // namespace
 
 OrderFormScreen::OrderFormScreen(std::vector<ql::CourseDetails> courses, QWidget* parent)
@@ -118,7 +116,7 @@ void OrderFormScreen::reload() {
 
     GroupedList::Row sum;
     sum.title = QStringLiteral("商品价格：");
-    sum.detail = amount(draft_.courseSum());
+    sum.detail = AmountBar::amountText(draft_.courseSum());
     GroupedList::Row discount;
     discount.title = QStringLiteral("优惠：");
     discount.height = 43;
@@ -126,9 +124,9 @@ void OrderFormScreen::reload() {
         discount.detail = QStringLiteral("不可用");
     } else if (draft_.discountApplies() && !draft_.discount.details.empty()) {
         discount.subtitle = QString::fromStdString(draft_.discount.details);
-        discount.detail = amount(ql::integerOf(nlohmann::json(draft_.discount.discount)));
+        discount.detail = AmountBar::amountText(draft_.discountAmount());
     } else {
-        discount.detail = amount(0);
+        discount.detail = AmountBar::amountText(0);
     }
     sections.push_back({header(QStringLiteral("结算信息")), sum, discount});
 
@@ -173,7 +171,7 @@ void OrderFormScreen::reload() {
     sections.push_back(invoiceSection);
 
     list_->setSections(std::move(sections));
-    if (bar_) bar_->setAmount(amount(draft_.payable()));
+    if (bar_) bar_->setAmount(AmountBar::amountText(draft_.payable()));
 }
 
 void OrderFormScreen::openPersonInfo() {
