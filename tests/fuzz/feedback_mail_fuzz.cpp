@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 #include "mail/FeedbackMail.h"
 #include "platform/Base64.h"
+#include "protocol/Envelope.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view typed = input.substr(std::min(input.size(), 1 + idLength));
     const std::time_t now = 1'790'000'000;
     const auto mail = ql::composeFeedback(ql::MailSettings{}, typed, userId, now);
-    const std::string& text = mail.text;
+    // Text that is not UTF-8 makes no message at all; any other text makes one.
+    qlfuzz::require(mail.has_value() == (ql::Envelope::isValidUtf8(typed) && ql::Envelope::isValidUtf8(userId)),
+                    "a message exactly when the text and the user id are UTF-8");
+    if (!mail) return 0;
+    const std::string& text = mail->text;
 
     // Lines: CRLF only, none too long for SMTP.
     std::vector<std::string_view> lines;

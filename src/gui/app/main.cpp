@@ -97,13 +97,17 @@ int main(int argc, char** argv) {
     }
     ql::AppConfig::setCurrent(*config);
     ql::paths::prepare();
-    // The database opens (and is checked, which takes longer the more the user has stored) while
-    // the application and its first screen are built, so that their first use of it finds it
-    // open. Joined at any return, before the process's objects go.
+    // A diagnostic run works in a scratch home of its own and never touches the user's.
+    const bool diagnostic = !tourDir.empty() || !playFile.empty() || !downloads.empty() || !courseDetails.empty();
+    // The user's database opens (and is checked, which takes longer the more the user has
+    // stored) while the application and its first screen are built, so that their first use of
+    // it finds it open. Joined at any return, before the process's objects go.
     struct Joined {
         std::thread thread;
-        ~Joined() { thread.join(); }
-    } databaseOpening{std::thread([] { ql::LocalDatabase::shared(); })};
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } databaseOpening{diagnostic ? std::thread() : std::thread([] { ql::LocalDatabase::shared(); })};
 
     qlgui::WebPageView::prepareApplication();
     QApplication app(argc, argv);
@@ -113,7 +117,6 @@ int main(int argc, char** argv) {
 
     // A second client on the same data folder only brings the first one to the front; a
     // diagnostic run waits its turn as well.
-    const bool diagnostic = !tourDir.empty() || !playFile.empty() || !downloads.empty() || !courseDetails.empty();
     qlgui::SingleInstance instance(QString::fromStdString(ql::paths::home().string()));
     if (!instance.claim(QString::fromStdString(openedUrl))) {
         std::cerr << "qinglan: already running on " << ql::paths::home().string() << "; brought it to the front\n";
