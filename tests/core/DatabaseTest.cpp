@@ -162,10 +162,12 @@ TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
         }
         ASSERT_TRUE(t.commit());
     }
-    LocalDatabase::closeSharedDatabase();  // the last connection folds the log into the file
+    // A clean close notes the file; the damage below changes it, so the next open checks it all.
+    LocalDatabase::closeCleanly();
+    const fs::path copy = LocalDatabase::databasePath();
+    ASSERT_TRUE(fs::exists(fs::path(copy).concat(".closed")));
 
     // Zero the page that holds row 617: the schema still reads, the rows do not.
-    const fs::path copy = LocalDatabase::databasePath();
     std::string file = *readWholeFile(copy);
     const size_t pageSize = (static_cast<unsigned char>(file[16]) << 8) | static_cast<unsigned char>(file[17]);
     const size_t at = file.find("row0617");
@@ -182,6 +184,20 @@ TEST_F(Database, DamagedPageThatStillOpensIsFoundAtStart) {
     EXPECT_EQ(copies[0], std::make_pair(std::string("database"), file));
     ASSERT_NE(LocalDatabase::shared(), nullptr);
     EXPECT_TRUE(dao.downloadsOfVideo("uid", "row0001").empty());  // the fresh copy
+}
+
+TEST_F(Database, ACleanCloseIsNotedForTheNextOpenOnly) {
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
+    ASSERT_TRUE(dao.addDownload("uid", "kept", "5", DownloadStatus::Queued, "第一讲", "10001"));
+    const fs::path note = fs::path(LocalDatabase::databasePath()).concat(".closed");
+    LocalDatabase::closeCleanly();
+    EXPECT_TRUE(fs::exists(note));
+    // The next open takes the note: a run that then ends any other way is checked at the next.
+    ASSERT_NE(LocalDatabase::shared(), nullptr);
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(dao.downloadsOfVideo("uid", "kept").size(), 1u);
+    LocalDatabase::closeSharedDatabase();
+    EXPECT_FALSE(fs::exists(note)) << "only a clean close notes the file";
 }
 
 TEST_F(Database, PassingOpenFailureLeavesTheFileAlone) {

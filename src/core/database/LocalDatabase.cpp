@@ -96,6 +96,30 @@ void setAside(const fs::path& path) {
 }
 
 // Copied whole or not at all, so a crash during the copy leaves no half database behind.
+// A clean close leaves a note of the file as it left it: its size and time of change, with no
+// log beside it. An open that finds the file as noted skips the check of its pages, which reads
+// the whole file; the note goes at every open, so a run that ends any other way is checked at the
+// next one.
+fs::path closedNotePath(const fs::path& database) { return fs::path(database).concat(".closed"); }
+
+std::string stampOf(const fs::path& database) {
+    std::error_code ec, walError;
+    const auto size = fs::file_size(database, ec);
+    if (ec) return {};
+    const auto changed = fs::last_write_time(database, ec);
+    if (ec || fs::exists(fs::path(database).concat("-wal"), walError)) return {};
+    return std::to_string(size) + " " + std::to_string(changed.time_since_epoch().count());
+}
+
+// True when the file is as the last clean close noted it; the note is gone either way.
+bool takeClosedNote(const fs::path& database) {
+    const fs::path note = closedNotePath(database);
+    auto noted = readRegularFile(note, 64);
+    std::error_code ec;
+    fs::remove(note, ec);
+    return noted && !noted->empty() && *noted == stampOf(database);
+}
+
 void copyResourceTo(const fs::path& path) {
     if (auto data = readWholeFile(LocalDatabase::resourcePath() / LocalDatabase::kDatabaseName))
         writeFileAtomically(path, *data, 0600);
@@ -138,7 +162,8 @@ sqlite3* LocalDatabase::openDatabase(const std::string& fileName) {
         // ours. Both checks only read, so a file that fails them is set aside as it was found.
         const int tables = countRequiredTables(db, &code);
         notOurs = code == SQLITE_OK && tables != 3;
-        if (code == SQLITE_OK && !notOurs && passesQuickCheck(db, &code) && configure(db, &code)) {
+        const bool closedCleanly = takeClosedNote(path);
+        if (code == SQLITE_OK && !notOurs && (closedCleanly || passesQuickCheck(db, &code)) && configure(db, &code)) {
             g_lastOpenFoundBrokenFile = false;
             return db;
         }
@@ -177,6 +202,17 @@ Statement LocalDatabase::statementWithQuery(const std::string& sql) {
 void LocalDatabase::closeSharedDatabase() {
     std::lock_guard lock(g_mutex);
     closeSharedLocked();
+}
+
+void LocalDatabase::closeCleanly() {
+    std::lock_guard lock(g_mutex);
+    if (!g_shared) return;
+    // Closing the last connection folds the log into the file and removes it.
+    if (sqlite3_close(g_shared) != SQLITE_OK) return;  // statements still open: no clean close
+    g_shared = nullptr;
+    const fs::path path = databasePath();
+    if (const std::string stamp = stampOf(path); !stamp.empty())
+        writeFileAtomically(closedNotePath(path), stamp, 0600, Durability::Unsynced);
 }
 
 }  // namespace ql

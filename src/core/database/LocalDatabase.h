@@ -3,7 +3,8 @@
 // and kept for the life of the process. The application ships a prepared copy of the database
 // among its resources; the first open copies it into Documents. A copy that SQLite finds damaged
 // (or that lacks our tables) is kept aside as "<name>.corrupt-<time>" and replaced by a fresh one
-// for the next attempt; a copy that cannot be opened for a passing reason is left as it is.
+// for the next attempt; a copy that cannot be opened for a passing reason is left as it is. Every
+// page is checked at the open that follows anything but a clean close (closeCleanly).
 
 #include "database/Statement.h"
 
@@ -35,6 +36,10 @@ public:
     // Closes the shared handle; the next shared() opens the database again. For a change
     // of data folder, for tests, and before fork().
     static void closeSharedDatabase();
+    // The end of a run: closes the shared handle when nothing is using it and notes the file as
+    // closed, so that the next open need not check every page of it (a long check for a user
+    // who has stored much). A file changed since, or a run that ends any other way, is checked.
+    static void closeCleanly();
 
     // The folder that holds the resource database: the one set here, else $QINGLAN_RESOURCES, else
     // the resources folder of the build.

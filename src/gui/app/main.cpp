@@ -145,5 +145,6 @@ int main(int argc, char** argv) {
     if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
     ql::Preferences::standard().synchronize();
+    ql::LocalDatabase::closeCleanly();
     return status;
 }
