@@ -5,13 +5,11 @@
 //   qinglan_download_manager_open --config CLIENT.json
 //   -> "MS CPU_MS MADE COUNT" on stdout, "peak resident memory: N KB" on stderr
 
+#include "BenchClient.h"
 #include "database/LocalDatabase.h"
 #include "download/DownloadManagerScreen.h"
 #include "download/LessonDownloads.h"
 #include "kit/ListView.h"
-#include "kit/QtMainQueue.h"
-#include "platform/AppConfig.h"
-#include "platform/SandboxPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,20 +47,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3 || std::string(argv[1]) != "--config") {
-        std::fprintf(stderr, "usage: qinglan_download_manager_open --config CLIENT.json\n");
-        return 2;
-    }
-    std::string error;
-    auto config = AppConfig::load(argv[2], &error);
-    if (!config) {
-        std::fprintf(stderr, "qinglan_download_manager_open: %s\n", error.c_str());
-        return 2;
-    }
-    AppConfig::setCurrent(*config);
-    paths::prepare();
-    qlgui::QtMainQueue queue;
-    MainQueue::setMain(&queue);
+    BenchClient client(argc, argv, "qinglan_download_manager_open");
+    if (!client.ok()) return 2;
     LocalDatabase::shared();
     LessonDownloads::shared().restore();
 
@@ -83,6 +69,5 @@ int main(int argc, char** argv) {
                 LessonDownloads::shared().count());
     std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
     LessonDownloads::shared().dropAll();
-    MainQueue::setMain(nullptr);
     return 0;
 }

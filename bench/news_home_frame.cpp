@@ -4,16 +4,14 @@
 //
 //   qinglan_news_home_frame --config CLIENT.json
 
+#include "BenchClient.h"
 #include "api/Endpoints.h"
 #include "api/ResponseCache.h"
 #include "kit/ListView.h"
-#include "kit/QtMainQueue.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"
 #include "news/NewsHomeList.h"
 #include "news/NewsHomeScreen.h"
-#include "platform/AppConfig.h"
-#include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
 
 #include <QApplication>
@@ -55,20 +53,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3 || std::string(argv[1]) != "--config") {
-        std::fprintf(stderr, "usage: qinglan_news_home_frame --config CLIENT.json\n");
-        return 2;
-    }
-    std::string error;
-    auto config = AppConfig::load(argv[2], &error);
-    if (!config) {
-        std::fprintf(stderr, "qinglan_news_home_frame: %s\n", error.c_str());
-        return 2;
-    }
-    AppConfig::setCurrent(*config);
-    paths::prepare();
-    qlgui::QtMainQueue queue;
-    MainQueue::setMain(&queue);
+    BenchClient client(argc, argv, "qinglan_news_home_frame");
+    if (!client.ok()) return 2;
 
     ColumnFiles::ensure();
     const auto params = NewsColumns::recommendParams(ColumnFiles::read(ColumnFiles::kSubscribed));
@@ -92,6 +78,5 @@ int main(int argc, char** argv) {
     home->listView()->viewport()->installEventFilter(&paint);
     app.exec();
     std::printf("%.1f %d\n", paint.ms, paint.rows);
-    MainQueue::setMain(nullptr);
     return 0;
 }

@@ -6,13 +6,11 @@
 //
 //   qinglan_offline_reading --config CLIENT.json
 
+#include "BenchClient.h"
 #include "api/Endpoints.h"
 #include "api/StoredAnswer.h"
-#include "kit/QtMainQueue.h"
 #include "news/ArticleScreen.h"
 #include "news/ColumnNewsScreen.h"
-#include "platform/AppConfig.h"
-#include "platform/SandboxPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,20 +52,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3 || std::string(argv[1]) != "--config") {
-        std::fprintf(stderr, "usage: qinglan_offline_reading --config CLIENT.json\n");
-        return 2;
-    }
-    std::string error;
-    auto config = AppConfig::load(argv[2], &error);
-    if (!config) {
-        std::fprintf(stderr, "qinglan_offline_reading: %s\n", error.c_str());
-        return 2;
-    }
-    AppConfig::setCurrent(*config);
-    paths::prepare();
-    qlgui::QtMainQueue queue;
-    MainQueue::setMain(&queue);
+    BenchClient client(argc, argv, "qinglan_offline_reading");
+    if (!client.ok()) return 2;
 
     QWidget frame;
     frame.resize(320, 548);
@@ -106,6 +92,5 @@ int main(int argc, char** argv) {
     }
     auto shown = [](const std::vector<double>& v) { return std::count_if(v.begin(), v.end(), [](double ms) { return ms >= 0; }); };
     std::printf("%ld %.1f %ld %.1f\n", shown(articles), median(articles), shown(columns), median(columns));
-    MainQueue::setMain(nullptr);
     return 0;
 }

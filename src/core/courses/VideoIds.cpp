@@ -2,37 +2,18 @@
 
 #include "api/Endpoints.h"
 #include "courses/PlainId.h"
+#include "platform/UnicodeText.h"
 
 namespace ql {
 
 namespace {
 
 // Positions count characters, not bytes: an address is read as UTF-8 where it is valid, so that a
-// non-ASCII character early on moves the ids as it moves them on screen. Only the shortest form of
-// a character is valid, and only Unicode scalar values: an overlong form of "U", a surrogate or a
-// value past U+10FFFF is stray bytes, never the character it would spell.
+// non-ASCII character early on moves the ids as it moves them on screen. A stray byte (an overlong
+// form of "U" among them) counts as one character, never the character it would spell.
 std::u32string charactersOf(std::string_view text) {
-    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        bool valid = extra >= 0 && i + extra < text.size();
-        char32_t cp = extra <= 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            cp = cp << 6 | (next & 0x3F);
-        }
-        valid = valid && cp >= kSmallest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!valid) {
-            out.push_back(c);  // a stray byte counts as one character
-            ++i;
-        } else {
-            out.push_back(cp);
-            i += extra + 1;
-        }
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(nextCodePoint(text, i));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "mail/MailMessage.h"
 
 #include "platform/Base64.h"
+#include "platform/UnicodeText.h"
 
 #include <cstdio>
 #include <random>
@@ -14,14 +15,11 @@ constexpr size_t kMaxHeaderLine = 76;    // ... on lines of at most 76
 constexpr size_t kMaxBodyLine = 998;     // SMTP: octets per line, CRLF not counted
 constexpr size_t kBase64LineLength = 76;
 
-// The length of the UTF-8 sequence at `i`; a byte that starts no whole sequence counts alone.
+// The length of the UTF-8 sequence at `i`: an encoded word never splits a character.
 size_t sequenceLength(std::string_view s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    size_t next = i;
+    nextCodePoint(s, next);
+    return next - i;
 }
 
 bool isPlainHeaderValue(std::string_view name, std::string_view value) {

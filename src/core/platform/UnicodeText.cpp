@@ -3,22 +3,22 @@
 namespace ql {
 
 char32_t nextCodePoint(std::string_view s, size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    bool whole = extra >= 0 && i + extra < s.size();
+    char32_t cp = extra <= 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; whole && k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(s[i + k]);
+        whole = (next & 0xC0) == 0x80;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    whole = whole && cp >= kSmallest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!whole) {
         ++i;
         return c;
     }
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < n; ++k) {
-        auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return c;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += n;
+    i += static_cast<size_t>(extra) + 1;
     return cp;
 }
 

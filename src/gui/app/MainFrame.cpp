@@ -9,7 +9,6 @@
 #include "courses/CourseKindBar.h"
 #include "courses/MyCoursesScreen.h"
 #include "courses/OpenCoursesScreen.h"
-#include "database/LocalDatabase.h"
 #include "kit/FirstPaint.h"
 #include "kit/Alert.h"
 #include "kit/NavigationStack.h"
@@ -53,10 +52,9 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // On the next turn of the loop, so the frame is on screen first.
     QTimer::singleShot(0, this, [this] { checkVersion(); });
     // Once the first frame is there, since none of it needs them and they take longer the more
-    // the user has: the database opens (and is checked) once for the process, the play records
-    // of the last run go, and the downloads of the logged-in user come back.
+    // the user has: the play records of the last run go, and the downloads of the logged-in user
+    // come back.
     afterFirstPaint(this, [] {
-        ql::LocalDatabase::shared();
         App::clearPlayRecords();
         ql::Account::restoreDownloads();
     });

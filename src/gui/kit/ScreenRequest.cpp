@@ -12,10 +12,13 @@ ScreenRequest::ScreenRequest() = default;
 ScreenRequest::~ScreenRequest() { cancel(); }
 
 // The API request switches the indicator off itself as it ends (see ApiRequest).
-void ScreenRequest::send(ql::AnswerReceiver* receiver, const std::string& url) {
+void ScreenRequest::send(ql::AnswerReceiver* receiver, const std::string& url) { sendPlain(receiver, url, true); }
+
+void ScreenRequest::sendPlain(ql::AnswerReceiver* receiver, const std::string& url, bool serveStored) {
     cancel();
     request_ = ql::ApiRequest::create();
     request_->setDelegate(receiver);
+    request_->setServeStored(serveStored);
     ql::NetworkActivity::on();
     request_->getUrl(url);
 }
@@ -27,9 +30,10 @@ void ScreenRequest::sendStoredFirst(ql::AnswerReceiver* receiver, const std::str
     storedFirst(area, markTop).send(receiver, url, storedAs);
 }
 
+// Through the stored-first request once there is one, so that a fresh answer takes its mark away.
 void ScreenRequest::sendFresh(ql::AnswerReceiver* receiver, const std::string& url) {
+    if (!storedFirst_) return sendPlain(receiver, url, false);
     cancel();
-    if (!storedFirst_) return send(receiver, url);
     storedFirst_->send(receiver, url, {});
 }
 

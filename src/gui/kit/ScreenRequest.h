@@ -67,6 +67,8 @@ public:
 private:
     // The stored-first request, its events marking `area`.
     ql::StoredFirstRequest& storedFirst(QWidget* area, int markTop);
+    // An API request; without `serveStored`, never a stored answer in place of the network's.
+    void sendPlain(ql::AnswerReceiver* receiver, const std::string& url, bool serveStored);
     // The plain request or the mail came to its end: it is no longer held.
     void ended();
 
