@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "kit/Animations.h"
-#include "kit/WebPageView.h"
+#include "kit/MediaModule.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qlgui::WebPageView::prepareApplication();
+    qlgui::MediaModule::prepareApplication();
     QApplication app(argc, argv);
     qlgui::Animations::setEnabled(false);
     return RUN_ALL_TESTS();

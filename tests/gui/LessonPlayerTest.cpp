@@ -19,7 +19,7 @@
 #include "kit/PhoneWindow.h"
 #include "kit/PlayerControls.h"
 #include "kit/QtMainQueue.h"
-#include "kit/QtMoviePlayer.h"
+#include "kit/MoviePlayer.h"
 #include "platform/Preferences.h"
 
 #include <QPushButton>
@@ -155,10 +155,11 @@ TEST_F(LessonPlayerTest, ControlsSpeedAndKeys) {
 // The real player on a lesson the video host serves: the clip decodes to a picture. Only a
 // machine without any multimedia backend is excused; a clip that does not decode fails.
 TEST(LessonPlayerMedia, AServedLessonDecodesToAFrame) {
-    if (!QtMoviePlayer::backendAvailable()) GTEST_SKIP() << "this machine has no multimedia backend";
+    if (!MoviePlayer::backendAvailable()) GTEST_SKIP() << "this machine has no multimedia backend";
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
-    QtMoviePlayer player;
+    std::unique_ptr<MoviePlayer> engine(MoviePlayer::create(nullptr));
+    MoviePlayer& player = *engine;
     bool failed = false;
     QObject::connect(&player, &MoviePlayer::finished, [&](int reason) { failed = reason == MoviePlayer::PlaybackError; });
     player.setSource(QUrl(QString::fromStdString("http://" + service.config().hosts.video +

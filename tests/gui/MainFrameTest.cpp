@@ -39,6 +39,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -363,10 +364,21 @@ TEST(Program, FirstFrameAndTour) {
     auto config = service.config().toJson();
     config["dataDir"] = (dir.path() / "data").string();
     std::ofstream(dir.path() / "client.json") << config.dump();
+    const auto started = std::chrono::system_clock::now();
     auto first = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "client.json").string(),
                                      "--exit-after-first-frame"});
+    const auto ended = std::chrono::system_clock::now();
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_GT(std::stoi(first.out), 0);
+    // The wall clock of the frame, for a harness timing the start from outside: within the run.
+    const auto epoch = first.out.find("first-frame-epoch-ns ");
+    ASSERT_NE(epoch, std::string::npos) << first.out;
+    const std::chrono::system_clock::time_point painted{std::chrono::nanoseconds(std::stoll(first.out.substr(epoch + 21)))};
+    EXPECT_TRUE(painted > started && painted < ended);
+    // The browser and media engines stay out of the start: the program does not link them.
+    const auto linked = qltest::runProgram({"/usr/bin/ldd", QINGLAN_GUI_BIN});
+    ASSERT_EQ(linked.status, 0);
+    for (const char* engine : {"WebEngine", "Multimedia", "Quick"}) EXPECT_EQ(linked.out.find(engine), std::string::npos) << engine;
 
     config["dataDir"] = (dir.path() / "home").string();
     std::ofstream(dir.path() / "tour.json") << config.dump();

@@ -18,7 +18,7 @@
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
 #include "kit/Style.h"
-#include "kit/WebPageView.h"
+#include "kit/MediaModule.h"
 #include "platform/AppConfig.h"
 #include "platform/HttpTransport.h"
 #include "platform/Preferences.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         }
     } databaseOpening{diagnostic ? std::thread() : std::thread([] { ql::LocalDatabase::shared(); })};
 
-    qlgui::WebPageView::prepareApplication();
+    qlgui::MediaModule::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("qinglan");
     qlgui::QtMainQueue queue;

@@ -1,7 +1,9 @@
 #pragma once
 // The measuring end of a cold start: installed on a widget, it waits for the widget's first paint,
-// then (once that paint is done) prints the milliseconds since `clock` started on stdout and the
-// peak resident memory on stderr, and quits the application. `qinglan --exit-after-first-frame`
+// then (once that paint is done) prints the milliseconds since `clock` started on stdout, then a
+// line `first-frame-epoch-ns N` with the wall clock (CLOCK_REALTIME) at that moment, so that a
+// harness outside the process can time from just before it started the program, and the peak
+// resident memory on stderr; and it quits the application. `qinglan --exit-after-first-frame`
 // and the yardsticks of the start-up benchmark share it, so they measure alike.
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace qlgui {
@@ -24,9 +27,12 @@ public:
         if (!done_ && e->type() == QEvent::Paint) {
             done_ = true;
             QMetaObject::invokeMethod(qApp, [this] {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
                 rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
-                std::printf("%lld\n", static_cast<long long>(clock_.elapsed()));
+                std::printf("%lld\nfirst-frame-epoch-ns %lld\n", static_cast<long long>(clock_.elapsed()),
+                            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fprintf(stderr, "peak resident memory: %ld KB\n", usage.ru_maxrss);
                 std::fflush(stdout);
                 qApp->quit();

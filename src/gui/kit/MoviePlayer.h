@@ -1,8 +1,8 @@
 #pragma once
 // The media player that lesson screens play through: one address or file, a start position, the
-// position now, speed, the latest decoded frame to draw, and how playback ended. The app uses
-// Qt Multimedia (QtMoviePlayer); tests, which have no display for video, put a player they drive
-// in its place through setFactory().
+// position now, speed, the latest decoded frame to draw, and how playback ended. The app plays
+// through the media engine, loaded with the first player (MediaModule); tests, which have no
+// display for video, put a player they drive in its place through setFactory().
 
 #include <QImage>
 #include <QObject>
@@ -22,6 +22,8 @@ public:
     // A player from the factory: Qt Multimedia unless a test set another.
     static MoviePlayer* create(QObject* parent);
     static void setFactory(Factory factory);
+    // Whether this machine has a multimedia backend to play anything with (loads the engine).
+    static bool backendAvailable();
 
     using QObject::QObject;
 

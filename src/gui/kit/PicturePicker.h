@@ -1,6 +1,6 @@
 #pragma once
 // The phone's picture picker on the desktop: the album is the file dialog over the pictures
-// folder, the camera is the first video input, which takes one picture through Qt Multimedia.
+// folder, the camera is the first video input, which takes one picture through the media engine.
 // Tests, which have neither a person at a dialog nor a camera, put their own picker in its place.
 
 #include <QImage>

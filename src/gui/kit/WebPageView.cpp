@@ -1,102 +1,61 @@
 #include "kit/WebPageView.h"
 
-#include <QCoreApplication>
-#include <QQuickWindow>
-#include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+#include "kit/CentreLabel.h"
+#include "kit/MediaModule.h"
 
-#include <unistd.h>
+#include <QLabel>
+#include <QTimer>
 
 namespace qlgui {
 
-namespace {
-
-// Takes the app's addresses out of the page's hands: the request fails in the page, and the
-// address goes to the view's owner once control is back in the event loop.
-class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    AppSchemeHandler(WebPageView* view) : QWebEngineUrlSchemeHandler(view), view_(view) {}
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        const QString url = job->requestUrl().toString(QUrl::FullyEncoded);
-        job->fail(QWebEngineUrlRequestJob::RequestAborted);
-        QTimer::singleShot(0, view_, [view = view_, url] { emit view->appUrlOpened(url); });
+WebPageView::WebPageView(QWidget* parent) : QWidget(parent) {
+    media::Engines* engines = MediaModule::engines();
+    if (!engines) {
+        // Said where the page would be, rather than a blank that looks like a page still loading.
+        makeCentreLabel(this, QStringLiteral("无法打开网页"));
+        return;
     }
-
-private:
-    WebPageView* view_;
-};
-
-// Asks the view, before each navigation of the top frame, whether the page stops there.
-class StoppingPage : public QWebEnginePage {
-public:
-    StoppingPage(QWebEngineProfile* profile, QObject* parent, std::function<bool(const QUrl&)> stops)
-        : QWebEnginePage(profile, parent), stops_(std::move(stops)) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        return !isMainFrame || !stops_(url);
-    }
-
-private:
-    std::function<bool(const QUrl&)> stops_;
-};
-
-}  // namespace
-
-void WebPageView::prepareApplication() {
-    QWebEngineUrlScheme scheme(kAppScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-WebPageView::WebPageView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
-    // A profile without a storage name keeps its cookies and cache in memory only.
-    auto* profile = new QWebEngineProfile(this);
-    profile->installUrlSchemeHandler(kAppScheme, new AppSchemeHandler(this));
-    view_->setPage(new StoppingPage(profile, view_, [this](const QUrl& url) {
-        const QString text = url.toString(QUrl::FullyEncoded);
-        if (!stopsAt_ || !stopsAt_(text)) return false;
-        // The owner may close the view in answer: not from inside the engine's call.
-        QTimer::singleShot(0, this, [this, text] { emit stoppedAt(text); });
-        return true;
-    }));
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(view_, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    media::PageEvents events;
+    events.loadStarted = [this] { loading_ = true; };
+    events.loadFinished = [this](bool ok) {
         loading_ = false;
         emit loadFinished(ok);
-    });
+    };
+    events.appUrlOpened = [this](const QString& url) { emit appUrlOpened(url); };
+    events.stopsAt = [this](const QString& url) {
+        if (!stopsAt_ || !stopsAt_(url)) return false;
+        // The owner may close the view in answer: not from inside the engine's call.
+        QTimer::singleShot(0, this, [this, url] { emit stoppedAt(url); });
+        return true;
+    };
+    page_ = engines->makePage(this, std::move(events));
 }
 
-WebPageView::~WebPageView() {
-    // The page goes before its profile.
-    delete view_;
-}
+WebPageView::~WebPageView() = default;
+
+QWidget* WebPageView::engineView() const { return page_ ? page_->widget() : nullptr; }
 
 void WebPageView::load(const QString& url) {
+    if (!page_) {
+        // Said like any page that could not be loaded, on a turn of the loop as a load ends.
+        QTimer::singleShot(0, this, [this] { emit loadFinished(false); });
+        return;
+    }
     loading_ = true;
-    view_->load(QUrl(url));
+    page_->load(QUrl(url));
 }
 
-QString WebPageView::url() const { return view_->url().toString(); }
+QString WebPageView::url() const { return page_ ? page_->url().toString() : QString(); }
 
 void WebPageView::setStopAddresses(std::function<bool(const QString& url)> stopsAt) { stopsAt_ = std::move(stopsAt); }
 
 void WebPageView::runScript(const QString& script, std::function<void(const QVariant&)> done) {
-    if (done) view_->page()->runJavaScript(script, [done](const QVariant& v) { done(v); });
-    else view_->page()->runJavaScript(script);
+    if (page_) page_->runScript(script, std::move(done));
+    else if (done) done(QVariant());
 }
 
-void WebPageView::resizeEvent(QResizeEvent*) { view_->setGeometry(rect()); }
+void WebPageView::resizeEvent(QResizeEvent*) {
+    if (page_) page_->widget()->setGeometry(rect());
+}
 
 }  // namespace qlgui

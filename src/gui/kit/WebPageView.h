@@ -1,8 +1,8 @@
 #pragma once
 // A page of the web in a real browser engine, for the pages the article view cannot show: pages
 // with forms and scripts, such as payment pages. The engine starts only when the first such view
-// is made, so that start-up and memory do not pay for it. Each view browses in a private profile
-// that keeps nothing on disk.
+// is made (from a module of its own, see MediaModule), so that start-up and memory do not pay for
+// it. Each view browses in a private profile that keeps nothing on disk.
 //
 // Addresses of the app's own scheme ("QLWXSchemes://…", any case) are never loaded: the page
 // hands them to the app, as the system hands such addresses to the app that owns the scheme.
@@ -14,8 +14,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class QWebEngineView;
+namespace qlgui::media {
+class Page;
+}
 
 namespace qlgui {
 
@@ -24,11 +27,6 @@ class WebPageView : public QWidget {
 public:
     // The app's URL scheme.
     static constexpr const char* kAppScheme = "qlwxschemes";
-
-    // To be called before the QApplication is made: registers the app's scheme with the engine
-    // and sets the engine up for this machine (software drawing, so a page draws without a
-    // graphics card too; no sandbox for a process running as root, which the engine refuses).
-    static void prepareApplication();
 
     explicit WebPageView(QWidget* parent = nullptr);
     ~WebPageView() override;
@@ -41,8 +39,8 @@ public:
     void setStopAddresses(std::function<bool(const QString& url)> stopsAt);
     // Runs `script` in the page; `done` gets its value.
     void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
-    // The page as drawn now.
-    QWebEngineView* engineView() const { return view_; }
+    // The engine's widget; null when the engine could not be loaded (the view then says so).
+    QWidget* engineView() const;
 
 signals:
     void loadFinished(bool ok);
@@ -55,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    QWebEngineView* view_;
+    std::unique_ptr<media::Page> page_;
     std::function<bool(const QString&)> stopsAt_;
     bool loading_ = false;
 };

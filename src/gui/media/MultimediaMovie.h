@@ -1,22 +1,22 @@
 #pragma once
-// The media player of the app: QMediaPlayer with sound, its frames taken from a video sink so
-// that a screen can draw them where and how it wants (also offscreen, for the tour).
+// The media engine's player: QMediaPlayer with sound, its frames taken from a video sink so that a
+// screen can draw them where and how it wants (also offscreen, for the tour).
 
-#include "kit/MoviePlayer.h"
+#include "kit/MediaEngines.h"
+
+#include <QObject>
 
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
 
-namespace qlgui {
+namespace qlgui::media {
 
-class QtMoviePlayer : public MoviePlayer {
-    Q_OBJECT
+class MultimediaMovie : public Movie {
 public:
-    explicit QtMoviePlayer(QObject* parent = nullptr);
-    ~QtMoviePlayer() override;
+    explicit MultimediaMovie(MovieEvents events);
+    ~MultimediaMovie() override;
 
-    // Whether this machine has a multimedia backend to play anything with.
     static bool backendAvailable();
 
     void setSource(const QUrl& url, double startSeconds) override;
@@ -32,6 +32,8 @@ public:
 private:
     void end(int reason);
 
+    MovieEvents events_;
+    QObject owner_;  // parent of the Qt objects below, and the context of their connections
     QMediaPlayer* player_;
     QAudioOutput* audio_;
     QVideoSink* sink_;
@@ -41,4 +43,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace qlgui
+}  // namespace qlgui::media
