@@ -39,7 +39,6 @@ OpenCoursesScreen::OpenCoursesScreen(QWidget* parent)
     list_->setModel(model_);
     list_->setItemDelegate(new OpenLessonRow(list_));
     list_->setUniformItemSizes(true);
-    list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { openLessonAt(index.row()); });
     loader_.addPage = [this](const ql::RecordList& records) { model_->append(ql::recordsOf<ql::Lesson>(records)); };
     loader_.keepRows = [this](int rows) { model_->truncate(rows); };
@@ -56,6 +55,12 @@ void OpenCoursesScreen::resizeEvent(QResizeEvent*) {
 
 void OpenCoursesScreen::showEvent(QShowEvent* event) {
     NavBarScreen::showEvent(event);
+    // The list's background is made the first time the tab is shown: the tab is built with the
+    // app's first frame, which the picture must not hold up.
+    if (!backgroundMade_) {
+        backgroundMade_ = true;
+        list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
+    }
     if (started_) return;
     // The first page is asked for the first time the tab is shown.
     started_ = true;

@@ -48,6 +48,7 @@ protected:
 
 private:
     bool started_ = false;
+    bool backgroundMade_ = false;
     int kind_ = 0;
     ListView* list_;
     OpenLessonModel* model_;
