@@ -135,7 +135,7 @@ TEST(CourseDownloadRules, SpaceRuleAndLimitRule) {
     } limitCases[] = {
         {"within the limit: nothing goes", {{300, true}}, 200, 500, std::vector<size_t>{}},
         {"studied ones go oldest first, only as many as needed",
-         {{100, false}, {200, true}, {200, true}, {100, true}}, 200, 500, std::vector<size_t>{1}},
+         {{100, false}, {200, true}, {200, true}, {100, true}}, 200, 500, std::vector<size_t>{1, 2}},
         {"several go when one is not enough", {{200, true}, {100, true}, {150, false}}, 350, 500, std::vector<size_t>{0, 1}},
         {"ones not studied are never removed", {{300, false}, {150, false}}, 100, 500, std::nullopt},
         {"larger than the limit by itself", {}, 600, 500, std::nullopt},

@@ -135,6 +135,8 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     loader_.start();
 }
 
+LessonListScreen::~LessonListScreen() = default;
+
 void LessonListScreen::resizeEvent(QResizeEvent*) {
     lastStudied_->setGeometry(0, 0, width(), kLastStudiedHeight);
     layoutList();

@@ -40,6 +40,7 @@ public:
     static constexpr int kLastStudiedHeight = 98;
 
     LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
+    ~LessonListScreen() override;
 
     // A tap on a row in normal mode: the lesson plays (from its file when downloaded).
     void openLessonAt(int row);
