@@ -93,7 +93,7 @@ void SettingsScreen::reload() {
     microblog.accessory = microblogSwitch_;
     auto qq = row("qq.png", QStringLiteral("QQ"));
     qq.accessory = qqSwitch_;
-    list_->setSections({{wifi, account}, {preDownload, limit}, {cache}, {version, feedback, about}, {microblog, qq}});
+    list_->setSections({{wifi, account, preDownload, limit}, {cache}, {version, feedback, about}, {microblog, qq}});
 }
 
 void SettingsScreen::preDownloadSwitched(bool on) { ql::PreDownloads::setEnabled(on); }
