@@ -344,13 +344,16 @@ bool groupedDownloadsTour(QWidget& window, NavigationStack& stack, const QDir& d
         auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
         if (!ids || downloads.state(*ids) != ql::LessonDownloads::State::None) continue;
         slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 1024);
-        if (downloads.addAutomatic(*ids, lesson.value("lessionstitle", ""), "10001", lesson.value("lessionsid", 0), 0) ==
+        const auto& id = lesson.value("lessionsid", nlohmann::json("0"));
+        const int lessonId = id.is_string() ? std::atoi(id.get<std::string>().c_str()) : id.is_number() ? id.get<int>() : 0;
+        if (downloads.addAutomatic(*ids, lesson.value("lessionstitle", ""), "10001", lessonId, 0) ==
             ql::LessonDownloads::AddResult::Added)
             ++added;
         break;
     }
     for (const auto& course : package) {
-        const int classId = std::atoi(course.value("classid", "0").c_str());
+        const auto& number = course.value("classid", nlohmann::json("0"));
+        const int classId = number.is_string() ? std::atoi(number.get<std::string>().c_str()) : number.is_number() ? number.get<int>() : 0;
         const auto more = lessonListAnswer(user, classId).value("lessonlist", nlohmann::json::array());
         if (more.empty()) continue;
         downloads.nameCourse(std::to_string(classId), course.value("classtitle", ""));
