@@ -9,6 +9,8 @@
 #include "courses/LessonPlayer.h"
 #include "database/LessonStore.h"
 #include "download/DownloadListModel.h"
+#include "download/DownloadRowDelegate.h"
+#include "kit/GroupHeader.h"
 #include "download/DownloadManagerScreen.h"
 #include "download/LessonDownloads.h"
 #include "kit/Alert.h"
@@ -86,11 +88,16 @@ protected:
     QRect rowRect(DownloadManagerScreen* screen, int row) {
         return screen->listView()->visualRect(screen->model()->index(row));
     }
+    // The top left of the row's own part, under its course's header when it carries one.
+    QPoint rowTop(DownloadManagerScreen* screen, int row) {
+        const QRect r = rowRect(screen, row);
+        return {r.left(), r.bottom() + 1 - DownloadRowDelegate::kHeight};
+    }
     void tapButton(DownloadManagerScreen* screen, int row) {
-        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowRect(screen, row).topLeft() + QPoint(289, 20));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowTop(screen, row) + QPoint(289, 20));
     }
     void tapRow(DownloadManagerScreen* screen, int row) {
-        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowRect(screen, row).topLeft() + QPoint(100, 60));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowTop(screen, row) + QPoint(100, 60));
     }
     // The lesson player on screen, closed again; its source.
     QUrl playedAndClosed() {
@@ -120,7 +127,12 @@ TEST_F(DownloadManagerTest, OpeningStartsWaitingRowsAndShowsEachStateWithItsButt
     auto* screen = open();
     EXPECT_EQ(screen->title(), "下载管理");
     ASSERT_EQ(screen->model()->rowCount(), 3);
-    EXPECT_EQ(rowRect(screen, 0).height(), 90);
+    // One course: its header over the first row, "已完成 1/3" of its lessons.
+    EXPECT_EQ(rowRect(screen, 0).height(), DownloadRowDelegate::kHeight + GroupHeader::kHeight);
+    EXPECT_EQ(rowRect(screen, 1).height(), DownloadRowDelegate::kHeight);
+    ASSERT_TRUE(screen->model()->headerAbove(0));
+    EXPECT_EQ(screen->model()->headerAbove(0)->progress, "已完成 1/3");
+    EXPECT_FALSE(screen->model()->headerAbove(1));
     EXPECT_TRUE(waiting->download().isRunning()) << "a row waiting to download starts";
     EXPECT_FALSE(paused->download().isRunning()) << "a paused row stays paused";
     EXPECT_EQ(paused->look().progressText, "25％");

@@ -159,6 +159,19 @@ std::vector<std::int64_t> LessonStore::userDownloadIds() {
     return ids;
 }
 
+std::vector<DownloadListEntry> LessonStore::userDownloadList() {
+    const auto user = loggedInUser();
+    if (!user) return {};
+    // In order here, as userDownloadIds does.
+    auto stmt = prepare("select rowid, classid, status from QLVideoDownload where userid=?");
+    stmt.bindString(*user, 1);
+    auto entries = readAll<DownloadListEntry>(stmt, [](const Statement& s) {
+        return DownloadListEntry{s.getInt64(0), text(s, 1), statusOf(text(s, 2)).status == DownloadStatus::Finished};
+    });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return entries;
+}
+
 std::vector<StoredDownload> LessonStore::userDownloadsToRun() {
     const auto user = loggedInUser();
     if (!user) return {};

@@ -20,6 +20,14 @@ struct StoredDownload {
     DownloadRecord record;
 };
 
+// What the list of a user's downloads needs of a row without reading it whole: its row id, its
+// course and whether it finished.
+struct DownloadListEntry {
+    std::int64_t id = 0;
+    std::string classid;
+    bool finished = false;
+};
+
 class LessonStore {
 public:
     // Play records of one category, `category` set to it.
@@ -34,6 +42,8 @@ public:
     // The row ids of the logged-in user's downloads, in the order they were queued: the list without
     // its rows, which a long list reads only as they are needed.
     std::vector<std::int64_t> userDownloadIds();
+    // The same list with each row's course and whether it finished.
+    std::vector<DownloadListEntry> userDownloadList();
     // The logged-in user's rows that may run by themselves: every status but paused and finished.
     std::vector<StoredDownload> userDownloadsToRun();
     // The logged-in user's row of a video.

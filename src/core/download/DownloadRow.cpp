@@ -44,9 +44,23 @@ const char* reasonOf(DownloadFailure failure) {
     return "";
 }
 
-bool wifiOnly() { return Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON"; }
-
 }  // namespace
+
+bool DownloadRow::wifiOnly() const {
+    return automatic_ || Preferences::standard().stringForKey("wifi") == "ONLYWIFIISON";
+}
+
+bool DownloadRow::mayUseNetwork() { return !wifiOnly() || networkType() == "wifi"; }
+
+void DownloadRow::setAutomatic(bool automatic) {
+    automatic_ = automatic;
+    // Made the user's own while waiting for WiFi: the user's setting decides from now on.
+    if (!automatic && waitingForWifi_ && mayUseNetwork()) {
+        waitingForWifi_ = false;
+        start();
+    }
+    changed();
+}
 
 void DownloadRow::setRetryDelays(RetryDelays delays) { retryDelays() = delays; }
 
@@ -70,7 +84,15 @@ void DownloadRow::start() {
     if (download_->isRunning()) return;
     const bool queued = record_.status == DownloadStatus::Queued && !waitingForWifi_;
     const bool retry = record_.status == DownloadStatus::Failed && passesByItself(record_.failure);
-    if (queued || retry) run();
+    if (!queued && !retry) return;
+    // An automatic row does not even connect off WiFi: it waits, quietly, for the network to change.
+    if (automatic_ && !mayUseNetwork()) {
+        waitingForWifi_ = true;
+        if (record_.status != DownloadStatus::Queued) write(DownloadStatus::Queued);
+        else checkConditions();
+        return;
+    }
+    run();
 }
 
 void DownloadRow::run() {
@@ -120,11 +142,11 @@ void DownloadRow::playButtonPressed() {
 }
 
 void DownloadRow::progressChanged(float x) {
-    if (wifiOnly() && networkType() != "wifi") {
+    if (!mayUseNetwork()) {
         download_->pauseLoad();
         waitingForWifi_ = true;
         write(DownloadStatus::Queued);
-        alert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
+        if (!automatic_) alert({"", "当前没有WIFI网络!使用3G下载请更改设置", "好", 10000});
         return;
     }
     auto free = freeSpace ? freeSpace() : std::nullopt;

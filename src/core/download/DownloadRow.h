@@ -63,6 +63,11 @@ public:
     DownloadFailure failure() const { return record_.failure; }
     // Queued, waiting for WiFi to download (the WiFi-only setting stopped it on another network).
     bool waitingForWifi() const { return waitingForWifi_; }
+    // Queued by the app rather than the user (set by the owner of the rows): such a row downloads
+    // on WiFi only whatever the WiFi setting says, and waits for it without an alert, as nobody
+    // asked for it just now.
+    bool isAutomatic() const { return automatic_; }
+    void setAutomatic(bool automatic);
     float currentSize() const { return currentSize_; }
     const DownloadRowLook& look() const { return look_; }
     LessonDownload& download() { return *download_; }
@@ -127,12 +132,16 @@ private:
     void changed();
     void alert(const DownloadAlert& alert);
     const std::string& networkType();
+    // Whether the row may download on the network it is on now.
+    bool mayUseNetwork();
+    bool wifiOnly() const;
 
     std::unique_ptr<LessonDownload> download_;
     DownloadRecord record_;
     float currentSize_ = 0;
     int lastWrittenCheckpoint_ = -1;
     bool waitingForWifi_ = false;
+    bool automatic_ = false;
     int failuresInARow_ = 0;
     std::optional<float> firstReport_;  // of the engine's current run
     unsigned retryRound_ = 0;  // a retry posted in an earlier round is dropped

@@ -1,6 +1,8 @@
 #include "download/LessonDownloads.h"
 
 #include "courses/PlainId.h"
+#include "database/AutomaticDownloads.h"
+#include "database/DownloadCourses.h"
 #include "database/LessonStore.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -37,6 +39,7 @@ std::shared_ptr<DownloadRow> LessonDownloads::makeRow(const DownloadRecord& reco
     if (folder.empty()) return nullptr;  // an engine without a folder would work in the current one
     auto engine = std::make_unique<LessonDownload>(record.uid, record.vid, std::move(folder));
     auto row = std::make_shared<DownloadRow>(std::move(engine), record);
+    row->setAutomatic(automatic_.contains(record.vid));
     row->onStatusChanged = [] { shared().changed(); };
     return row;
 }
@@ -56,9 +59,9 @@ std::shared_ptr<DownloadRow> LessonDownloads::rowAt(int index) const {
     return fill(slots_[static_cast<size_t>(index)]);
 }
 
-LessonDownloads::Slot& LessonDownloads::slotFor(std::int64_t id) const {
+LessonDownloads::Slot& LessonDownloads::slotFor(std::int64_t id, const std::string& classId) const {
     auto slot = std::lower_bound(slots_.begin(), slots_.end(), id, [](const Slot& s, std::int64_t i) { return s.id < i; });
-    if (slot == slots_.end() || slot->id != id) slot = slots_.insert(slot, Slot{id, nullptr});
+    if (slot == slots_.end() || slot->id != id) slot = slots_.insert(slot, Slot{id, nullptr, classId});
     return *slot;
 }
 
@@ -94,7 +97,7 @@ std::shared_ptr<DownloadRow> LessonDownloads::rowOf(const VideoIds& ids) const {
     // Not made yet: the database knows whether the user has it, and where it stands in the list.
     auto stored = LessonStore().userDownloadOfVideo(ids.vid);
     if (!stored || stored->record.uid != ids.uid) return nullptr;
-    return fill(slotFor(stored->id), &stored->record);
+    return fill(slotFor(stored->id, stored->record.classid), &stored->record);
 }
 
 LessonDownloads::State LessonDownloads::state(const VideoIds& ids) const {
@@ -118,19 +121,101 @@ std::optional<std::filesystem::path> LessonDownloads::fileOf(const VideoIds& ids
 
 LessonDownloads::AddResult LessonDownloads::add(const VideoIds& ids, const std::string& title,
                                                 const std::string& classId) {
+    return addRow(ids, title, classId, false);
+}
+
+LessonDownloads::AddResult LessonDownloads::addAutomatic(const VideoIds& ids, const std::string& title,
+                                                         const std::string& classId, std::int32_t lessonId,
+                                                         std::uint64_t bytes) {
     if (!isPlainId(ids.uid) || !isPlainId(ids.vid)) return AddResult::NoVideo;
     const std::string user = accountId();
     if (!isPlainId(user)) return AddResult::NoAccount;
     if (rowOf(ids)) return AddResult::AlreadyQueued;
+    // Marked first: a row that appeared unmarked would be the user's, never removed again.
+    if (!AutomaticDownloads::add(user, {ids.vid, lessonId, bytes})) return AddResult::Failed;
+    takeOver(user);
+    automatic_.insert(ids.vid);
+    const AddResult added = addRow(ids, title, classId, true);
+    if (added != AddResult::Added) {
+        AutomaticDownloads::remove(user, ids.vid);
+        automatic_.erase(ids.vid);
+    }
+    return added;
+}
+
+LessonDownloads::AddResult LessonDownloads::addRow(const VideoIds& ids, const std::string& title,
+                                                   const std::string& classId, bool automatic) {
+    if (!isPlainId(ids.uid) || !isPlainId(ids.vid)) return AddResult::NoVideo;
+    const std::string user = accountId();
+    if (!isPlainId(user)) return AddResult::NoAccount;
+    if (auto row = rowOf(ids)) {
+        // Asked for by hand: the user's own from now on.
+        if (!automatic && row->isAutomatic() && AutomaticDownloads::remove(user, ids.vid)) {
+            automatic_.erase(ids.vid);
+            row->setAutomatic(false);
+            changed();
+        }
+        return AddResult::AlreadyQueued;
+    }
     const DownloadRecord record{user, ids.vid, ids.uid, title, DownloadStatus::Queued, "0", "0", classId};
     LessonStore store;
     if (!store.addDownload(record.uid, record.vid, record.userId, record.status, record.title, record.classid))
         return AddResult::Failed;
     takeOver(user);
-    if (auto stored = store.userDownloadOfVideo(record.vid)) fill(slotFor(stored->id), &record);
+    if (auto stored = store.userDownloadOfVideo(record.vid)) fill(slotFor(stored->id, classId), &record);
     changed();
     resumeDownloading();
     return AddResult::Added;
+}
+
+bool LessonDownloads::isAutomatic(const DownloadRow& row) const { return row.isAutomatic(); }
+
+std::vector<LessonDownloads::Automatic> LessonDownloads::automaticDownloads() const {
+    std::vector<Automatic> found;
+    if (user_ != accountId() || user_.empty()) return found;
+    for (const auto& mark : AutomaticDownloads::of(user_)) {
+        auto stored = LessonStore().userDownloadOfVideo(mark.vid);
+        if (!stored) continue;
+        if (auto row = fill(slotFor(stored->id, stored->record.classid), &stored->record))
+            found.push_back({row, mark.lessonId, mark.bytes});
+    }
+    return found;
+}
+
+std::vector<LessonDownloads::Course> LessonDownloads::courses() const {
+    std::vector<Course> courses;
+    std::map<std::string, size_t> at;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        auto [it, isNew] = at.try_emplace(slot.classId, courses.size());
+        if (isNew) {
+            auto title = courseTitles_.find(slot.classId);
+            courses.push_back({slot.classId, title == courseTitles_.end() ? std::string() : title->second, {}, 0});
+        }
+        Course& course = courses[it->second];
+        course.indexes.push_back(static_cast<int>(i));
+        if (slot.row ? slot.row->state() == DownloadStatus::Finished : slot.finished) ++course.finished;
+    }
+    return courses;
+}
+
+void LessonDownloads::nameCourse(const std::string& classId, const std::string& title) {
+    const std::string user = accountId();
+    if (!isPlainId(user) || title.empty()) return;
+    if (user_ == user) {
+        auto& known = courseTitles_[classId];
+        if (known == title) return;
+        known = title;
+    }
+    DownloadCourses::name(user, classId, title);
+}
+
+void LessonDownloads::readUserExtras() {
+    automatic_.clear();
+    courseTitles_.clear();
+    if (user_.empty()) return;
+    for (auto& mark : AutomaticDownloads::of(user_)) automatic_.insert(std::move(mark.vid));
+    courseTitles_ = DownloadCourses::of(user_);
 }
 
 LessonDownloads::AddResult LessonDownloads::addAgain(const VideoIds& ids, const std::string& title,
@@ -153,6 +238,10 @@ LessonDownloads::Deletion LessonDownloads::remove(DownloadRow& row) {
         if (wasRunning) engine.startLoad();
         return Deletion::Failed;
     }
+    if (row.isAutomatic()) {
+        AutomaticDownloads::remove(accountId(), record.vid);
+        automatic_.erase(record.vid);
+    }
     row.pause();  // no retry of it comes later
     std::erase_if(slots_, [&row](const Slot& s) { return s.row.get() == &row; });
     changed();
@@ -174,12 +263,13 @@ void LessonDownloads::restore() {
     if (user_ != accountId()) dropAll();
     user_ = accountId();
     if (userFolder().empty()) return dropAll();
+    readUserExtras();
     LessonStore store;
     std::vector<Slot> made = std::move(slots_);
     slots_.clear();
-    for (std::int64_t id : store.userDownloadIds()) slots_.push_back({id, nullptr});
+    for (auto& entry : store.userDownloadList()) slots_.push_back({entry.id, nullptr, std::move(entry.classid), entry.finished});
     for (auto& old : made)
-        if (old.row) slotFor(old.id).row = std::move(old.row);
+        if (old.row) slotFor(old.id, old.classId).row = std::move(old.row);
     for (const auto& stored : store.userDownloadsToRun()) fill(slotFor(stored.id), &stored.record);
     changed();
     resumeDownloading();
@@ -193,6 +283,8 @@ void LessonDownloads::dropAll() {
     const bool had = !slots_.empty();
     slots_.clear();
     user_.clear();
+    automatic_.clear();
+    courseTitles_.clear();
     if (had) changed();
 }
 
@@ -201,6 +293,7 @@ void LessonDownloads::takeOver(const std::string& user) {
     // Rows left from another user (a login without a logout) stop and go.
     dropAll();
     user_ = user;
+    readUserExtras();
 }
 
 std::shared_ptr<DownloadRow> LessonDownloads::adopt(const DownloadRecord& record) {
@@ -208,7 +301,7 @@ std::shared_ptr<DownloadRow> LessonDownloads::adopt(const DownloadRecord& record
     takeOver(accountId());
     auto stored = LessonStore().userDownloadOfVideo(record.vid);
     if (!stored) return nullptr;
-    Slot& slot = slotFor(stored->id);
+    Slot& slot = slotFor(stored->id, stored->record.classid);
     if (slot.row) return slot.row;
     auto row = fill(slot, &record);
     changed();

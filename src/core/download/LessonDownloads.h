@@ -12,6 +12,12 @@
 // manager's visible lines, a lesson's state), so that neither the start nor the manager waits for
 // the whole list, and only rows made have a download engine.
 //
+// A download is the user's own (queued by hand) or automatic (queued by the app, pre-downloading
+// what comes next): an automatic one downloads on WiFi only whatever the WiFi setting says, and
+// only automatic ones are ever removed by the app (to keep within the offline space limit). The
+// mark is stored (AutomaticDownloads), so it survives a restart; queuing an automatic lesson by
+// hand makes it the user's own.
+//
 //   auto& downloads = ql::LessonDownloads::shared();
 //   downloads.add(ids, title, "10001");          // queued and started
 //   downloads.state(ids);                          // Queued, Downloading, Paused, Failed, Finished, ...
@@ -23,6 +29,8 @@
 
 #include <filesystem>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,8 +82,36 @@ public:
     std::optional<std::filesystem::path> fileOf(const VideoIds& ids) const;
 
     // Queues the lesson (sizes 0) and starts it. Nothing is written unless the ids
-    // and the account's id are plain.
+    // and the account's id are plain. A lesson the app queued becomes the user's own
+    // (AlreadyQueued).
     AddResult add(const VideoIds& ids, const std::string& title, const std::string& classId);
+    // Queues the lesson as an automatic download: `lessonId` names it among the play records,
+    // `bytes` is its file's size as the video host states it.
+    AddResult addAutomatic(const VideoIds& ids, const std::string& title, const std::string& classId,
+                           std::int32_t lessonId, std::uint64_t bytes);
+    // Whether the app queued the row by itself.
+    bool isAutomatic(const DownloadRow& row) const;
+
+    // An automatic download, for the space limit.
+    struct Automatic {
+        std::shared_ptr<DownloadRow> row;
+        std::int32_t lessonId = 0;
+        std::uint64_t bytes = 0;  // the file's size as stated when queued
+    };
+    // The user's automatic downloads, oldest first.
+    std::vector<Automatic> automaticDownloads() const;
+
+    // The downloads of one course, for the manager's groups.
+    struct Course {
+        std::string classId;
+        std::string title;         // the course's title, when a screen named it; else empty
+        std::vector<int> indexes;  // of its rows in the list, in the order they were queued
+        int finished = 0;          // how many of them finished
+    };
+    // The courses of the user's downloads, each where its first row was queued, with its rows.
+    std::vector<Course> courses() const;
+    // Keeps the title of a course the user has downloads of, for the manager.
+    void nameCourse(const std::string& classId, const std::string& title);
     // A finished lesson whose file has gone: its row and any partial file go, and it is queued
     // afresh.
     AddResult addAgain(const VideoIds& ids, const std::string& title, const std::string& classId);
@@ -113,6 +149,8 @@ private:
     struct Slot {
         std::int64_t id;
         std::shared_ptr<DownloadRow> row;
+        std::string classId;
+        bool finished = false;  // as stored, for a row not made
     };
 
     LessonDownloads();
@@ -120,7 +158,10 @@ private:
     // The rows made so far.
     Rows madeRows() const;
     // The slot of a row id, made in its place when the list has none.
-    Slot& slotFor(std::int64_t id) const;
+    Slot& slotFor(std::int64_t id, const std::string& classId = {}) const;
+    AddResult addRow(const VideoIds& ids, const std::string& title, const std::string& classId, bool automatic);
+    // Reads the automatic marks and the course titles of the user.
+    void readUserExtras();
     // Makes the row of a slot from `record`, or from the database.
     std::shared_ptr<DownloadRow> fill(Slot& slot, const DownloadRecord* record = nullptr) const;
     // Makes `user` the owner of the rows, dropping another user's.
@@ -131,6 +172,8 @@ private:
     // Made as they are needed, so const readers make rows too.
     mutable std::vector<Slot> slots_;
     std::string user_;  // whose rows these are
+    std::set<std::string> automatic_;  // videos of automatic rows
+    std::map<std::string, std::string> courseTitles_;
     std::vector<std::weak_ptr<std::function<void()>>> listeners_;
     ObserverToken network_;
 };

@@ -2,9 +2,17 @@
 
 #include <sys/statvfs.h>
 
+#include <atomic>
+
 namespace ql::DiskSpace {
 
-std::optional<Space> of(const std::filesystem::path& folder) {
+namespace {
+
+std::atomic<Source*> g_source{nullptr};
+
+}  // namespace
+
+std::optional<Space> ofFileSystem(const std::filesystem::path& folder) {
     // A download folder may not exist yet: ask about the nearest folder above it that does.
     std::filesystem::path p = folder;
     std::error_code ec;
@@ -13,5 +21,12 @@ std::optional<Space> of(const std::filesystem::path& folder) {
     if (p.empty() || ::statvfs(p.c_str(), &st) != 0) return std::nullopt;
     return Space{static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize, static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize};
 }
+
+std::optional<Space> of(const std::filesystem::path& folder) {
+    if (Source* source = g_source.load()) return source->of(folder);
+    return ofFileSystem(folder);
+}
+
+void setSource(Source* source) { g_source.store(source); }
 
 }  // namespace ql::DiskSpace

@@ -5,6 +5,7 @@
 #include "account/LoginScreen.h"
 #include "account/Logout.h"
 #include "api/ResponseCache.h"
+#include "download/PreDownloads.h"
 #include "kit/Alert.h"
 #include "kit/GroupedList.h"
 #include "kit/NavigationStack.h"
@@ -64,10 +65,16 @@ void SettingsScreen::reload() {
     wifiSwitch_ = makeSwitch(prefs.stringForKey("wifi") == "ONLYWIFIISON", &SettingsScreen::wifiSwitched);
     microblogSwitch_ = makeSwitch(sharing_->microblogOn(), &SettingsScreen::microblogSwitched);
     qqSwitch_ = makeSwitch(sharing_->qqOn(), &SettingsScreen::qqSwitched);
+    preDownloadSwitch_ = makeSwitch(ql::PreDownloads::enabled(), &SettingsScreen::preDownloadSwitched);
 
     const bool user = ql::LoginState::isLoggedIn();
     auto wifi = row("setting_wifi.png", QStringLiteral("仅用WIFI观看或下载"));
     wifi.accessory = wifiSwitch_;
+    auto preDownload = row("setting_wifi.png", QStringLiteral("自动预下载后续课程"));
+    preDownload.accessory = preDownloadSwitch_;
+    auto limit = row("cleanCache.png", QStringLiteral("离线空间上限"), [this] { chooseOfflineLimit(); });
+    limit.detail = QString::fromStdString(ql::PreDownloads::limitText(ql::PreDownloads::limitMegabytes()));
+    limit.detailColour = Style::grey();
     auto account = row("setting_logout.png",
                        user ? QStringLiteral("注销当前账号  (%1)").arg(QString::fromStdString(prefs.stringForKey("userid")))
                             : QStringLiteral("点此登录"),
@@ -86,7 +93,23 @@ void SettingsScreen::reload() {
     microblog.accessory = microblogSwitch_;
     auto qq = row("qq.png", QStringLiteral("QQ"));
     qq.accessory = qqSwitch_;
-    list_->setSections({{wifi, account}, {cache}, {version, feedback, about}, {microblog, qq}});
+    list_->setSections({{wifi, account, preDownload, limit}, {cache}, {version, feedback, about}, {microblog, qq}});
+}
+
+void SettingsScreen::preDownloadSwitched(bool on) { ql::PreDownloads::setEnabled(on); }
+
+void SettingsScreen::chooseOfflineLimit() {
+    const auto& choices = ql::PreDownloads::limitChoices();
+    QStringList buttons;
+    for (int megabytes : choices) buttons << QString::fromStdString(ql::PreDownloads::limitText(megabytes));
+    buttons << QStringLiteral("取消");
+    QPointer<SettingsScreen> self(this);
+    ActionSheet::show(window(), QStringLiteral("离线空间上限"), buttons, static_cast<int>(choices.size()), -1,
+                      [self, choices](int index) {
+                          if (index < 0 || index >= static_cast<int>(choices.size())) return;
+                          ql::PreDownloads::setLimitMegabytes(choices[static_cast<size_t>(index)]);
+                          if (self) self->reload();
+                      });
 }
 
 void SettingsScreen::wifiSwitched(bool on) {

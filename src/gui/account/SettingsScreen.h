@@ -1,5 +1,6 @@
 #pragma once
 // 设置, pushed by the settings button of the main frame: watching and downloading over WiFi only,
+// pre-downloading the lessons that come next and the offline space they may take,
 // logging in or out, the size of the news cache and clearing it, the version check, feedback,
 // about, and the switches that link the app to QQ and the microblog. The list is built again
 // every time the screen shows, and after anything that changes it.
@@ -25,6 +26,9 @@ public:
 
     GroupedList* list() const { return list_; }
     ToggleSwitch* wifiSwitch() const { return wifiSwitch_; }
+    ToggleSwitch* preDownloadSwitch() const { return preDownloadSwitch_; }
+    // Offers the offline space limits in a sheet; the choice is kept at once.
+    void chooseOfflineLimit();
     ToggleSwitch* microblogSwitch() const { return microblogSwitch_; }
     ToggleSwitch* qqSwitch() const { return qqSwitch_; }
     // The screen's own QQ and microblog sign-ins, which the two switches turn on and off.
@@ -42,10 +46,12 @@ private:
     void clearCache();
     void microblogSwitched(bool on);
     void qqSwitched(bool on);
+    void preDownloadSwitched(bool on);
 
     GroupedList* list_;
     ShareServices* sharing_;
     ToggleSwitch* wifiSwitch_ = nullptr;
+    ToggleSwitch* preDownloadSwitch_ = nullptr;
     ToggleSwitch* microblogSwitch_ = nullptr;
     ToggleSwitch* qqSwitch_ = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "courses/LessonVideo.h"
 #include "database/CourseStudyRecords.h"
 #include "database/LessonPlayRecords.h"
+#include "download/CourseDownload.h"
 #include "download/LessonDownloads.h"
+#include "download/PreDownloads.h"
 #include "kit/Alert.h"
 #include "kit/FloatingButton.h"
 #include "kit/ListView.h"
@@ -19,6 +21,7 @@
 #include "platform/NetworkActivity.h"
 #include "protocol/ClockTexts.h"
 
+#include <QPushButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -64,6 +67,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
                                    QWidget* parent)
     : NavBarScreen(title, QString(), std::nullopt, parent),
       classId_(classId),
+      classUserId_(classUserId),
       pages_(classUserId, classId),
       isPackageList_(isPackageList),
       navTitle_(title),
@@ -74,8 +78,16 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
       lastStudied_(new QLabel(this)),
       lastStudiedTitle_(new QLabel(lastStudied_)),
       modeButton_(new PictureButton("startdownload.png")),
-      loader_(this, list_, pages_, {QStringLiteral("该课程还没有课件"), {}}) {
+      loader_(this, list_, pages_, {QStringLiteral("该课程还没有课件"), {}}),
+      wholeCourse_(new QPushButton(QStringLiteral("全部下载"), this)) {
     setObjectName("LessonListScreen");
+    ql::LessonDownloads::shared().nameCourse(std::to_string(classId_), title.toStdString());
+    wholeCourse_->setObjectName("wholeCourseDownload");
+    wholeCourse_->setFont(Style::font(15, true));
+    wholeCourse_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 18px; }")
+                                    .arg(Style::orange().name()));
+    wholeCourse_->hide();
+    connect(wholeCourse_, &QPushButton::clicked, this, [this] { downloadWholeCourse(); });
 
     // The last-studied line.
     auto* background = static_cast<QLabel*>(lastStudied_);
@@ -123,10 +135,13 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
     loader_.start();
 }
 
+LessonListScreen::~LessonListScreen() = default;
+
 void LessonListScreen::resizeEvent(QResizeEvent*) {
     lastStudied_->setGeometry(0, 0, width(), kLastStudiedHeight);
     layoutList();
     if (managerButton_) managerButton_->move(10, height() - 65);
+    wholeCourse_->setGeometry(width() - 120, height() - 58, 110, 36);
 }
 
 void LessonListScreen::layoutList() {
@@ -168,7 +183,50 @@ void LessonListScreen::setDownloadMode(bool on) {
     setTitle(cutTitle(on ? QStringLiteral("点击课程下载") : navTitle_));
     modeButton_->setPictures(on ? "startdownload_done.png" : "startdownload.png");
     rows_->setDownloadMode(on);
+    wholeCourse_->setVisible(on);
+    wholeCourse_->raise();
     list_->viewport()->update();
+}
+
+void LessonListScreen::downloadWholeCourse() {
+    if (wholeCourseCheck_) return;  // one question at a time
+    sizingNotice_ = OverlayNotice::show(window(), QStringLiteral("正在计算课程大小.."), 0);
+    wholeCourseCheck_ = std::make_unique<ql::CourseDownload>(classUserId_, classId_, navTitle_.toStdString(),
+                                                             [this] { wholeCourseChecked(); });
+}
+
+void LessonListScreen::wholeCourseChecked() {
+    using Stage = ql::CourseDownload::Stage;
+    const Stage stage = wholeCourseCheck_->stage();
+    if (stage == Stage::Listing || stage == Stage::Sizing || stage == Stage::Queued) return;
+    if (sizingNotice_) sizingNotice_->close();
+    // The check is over: let it go from the queue, as it is calling this now.
+    std::shared_ptr<ql::CourseDownload> check(wholeCourseCheck_.release());
+    QMetaObject::invokeMethod(this, [check] {}, Qt::QueuedConnection);
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    switch (stage) {
+    case Stage::AllThere: notice(QStringLiteral("本课程的课件都已在下载列表中"), 1.5); return;
+    case Stage::Failed:
+        Alert::show(window(), QString(), text(check->failure()), {QStringLiteral("好")}, 0, 0, {});
+        return;
+    default: break;
+    }
+    if (!check->space().fits) {
+        Alert::show(window(), QStringLiteral("空间不足"), text(check->summary() + "\n" + check->shortfall()),
+                    {QStringLiteral("好")}, 0, 0, {});
+        return;
+    }
+    QPointer<LessonListScreen> self(this);
+    Alert::show(window(), text(check->question()), text(check->summary()), {QStringLiteral("取消"), QStringLiteral("下载")}, 0,
+                0, [self, check](int index) {
+                    if (index != 1) return;
+                    const int queued = check->queueAll();
+                    if (!self) return;
+                    self->notice(queued > 0 ? QStringLiteral("已加入下载 %1 课").arg(queued)
+                                            : QStringLiteral("加入下载失败，请稍后重试"),
+                                 1);
+                    self->refreshDownloadStates();
+                });
 }
 
 void LessonListScreen::openLessonAt(int row) {
@@ -183,6 +241,8 @@ void LessonListScreen::openLessonAt(int row) {
 }
 
 void LessonListScreen::play(const ql::CourseLesson& lesson) {
+    // What comes next is fetched while this one plays.
+    ql::PreDownloads::shared().lessonPlaying(classUserId_, classId_, lesson.lessionsid, navTitle_.toStdString());
     const auto ids = ql::videoIdsOfLesson(lesson);
     switch (ids ? Downloads::shared().state(*ids) : Downloads::State::None) {
     case Downloads::State::Finished:

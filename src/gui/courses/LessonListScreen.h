@@ -3,7 +3,9 @@
 // this user's copy is here, otherwise online in the lesson player. In download mode (the right
 // bar button) a tap queues the lesson for download; a sideways swipe does so in either mode. The
 // line at the top names the lesson studied last, with a button to go on from there, and the
-// floating button opens the download manager.
+// floating button opens the download manager. Download mode also offers "全部下载": every lesson
+// not yet downloaded, sized first and weighed against the free space (CourseDownload). A lesson
+// that plays has the next ones of the course pre-downloaded (PreDownloads).
 
 #include "courses/LessonListPages.h"
 #include "courses/CourseLessonRow.h"
@@ -20,9 +22,16 @@
 #include <string>
 #include <vector>
 
+class QPushButton;
+
+namespace ql {
+class CourseDownload;
+}
+
 namespace qlgui {
 
 class ListView;
+class OverlayNotice;
 class PictureButton;
 
 class LessonListScreen : public NavBarScreen {
@@ -31,6 +40,7 @@ public:
     static constexpr int kLastStudiedHeight = 98;
 
     LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
+    ~LessonListScreen() override;
 
     // A tap on a row in normal mode: the lesson plays (from its file when downloaded).
     void openLessonAt(int row);
@@ -38,6 +48,9 @@ public:
     void addToDownloads(int row);
     void setDownloadMode(bool on);
     bool isDownloadMode() const { return downloadMode_; }
+    // "全部下载": sizes the course's lessons not yet downloaded, then asks before queuing them.
+    void downloadWholeCourse();
+    QPushButton* wholeCourseButton() const { return wholeCourse_; }
     // The continue-studying button.
     void continueStudying();
     void openDownloadManager();
@@ -73,8 +86,10 @@ private:
     // Reads again what this user has downloaded of each lesson, and redraws.
     void refreshDownloadStates();
     void notice(const QString& text, double seconds);
+    void wholeCourseChecked();
 
     int classId_;
+    int classUserId_;
     ql::LessonListPages pages_;
     bool isPackageList_;
     QString navTitle_;
@@ -93,6 +108,9 @@ private:
     PagedListLoader loader_;
     std::vector<ql::ObserverToken> observers_;
     ql::ObserverToken downloadsListener_;
+    QPushButton* wholeCourse_;
+    std::unique_ptr<ql::CourseDownload> wholeCourseCheck_;
+    QPointer<OverlayNotice> sizingNotice_;
 };
 
 }  // namespace qlgui

@@ -321,6 +321,63 @@ void resetService() {
 }
 
 // The download manager of the demo account: three lessons of course 10001 queued, one finished,
+
+// The answer of lessonlist.php for a course of `user`, as JSON.
+nlohmann::json lessonListAnswer(const std::string& user, int classId) {
+    ql::HttpRequestSpec request;
+    request.url = ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
+                                        ql::Endpoints::lessonListParams(std::atoi(user.c_str()), classId, ""));
+    auto answer = ql::httpLoadSync(request);
+    auto text = answer.error ? std::nullopt : ql::Envelope::open(answer.response.body);
+    return nlohmann::json::parse(text.value_or("{}"), nullptr, false);
+}
+
+// The manager grouped by course: the lessons queued so far (of one course), one more of it that
+// the app queued by itself, and lessons of a course inside the package.
+bool groupedDownloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir, const std::string& user,
+                          const nlohmann::json& lessons) {
+    auto& downloads = ql::LessonDownloads::shared();
+    const auto package = lessonListAnswer(user, 10015).value("pactclass", nlohmann::json::array());
+    downloads.nameCourse("10001", "2026国考笔试全程班（行测+申论）");
+    int added = 0;
+    for (const auto& lesson : lessons) {
+        auto ids = ql::videoIdsOf(lesson.value("fileurl", ""), ql::AddressRule::MyCourse);
+        if (!ids || downloads.state(*ids) != ql::LessonDownloads::State::None) continue;
+        slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 1024);
+        const auto& id = lesson.value("lessionsid", nlohmann::json("0"));
+        const int lessonId = id.is_string() ? std::atoi(id.get<std::string>().c_str()) : id.is_number() ? id.get<int>() : 0;
+        if (downloads.addAutomatic(*ids, lesson.value("lessionstitle", ""), "10001", lessonId, 0) ==
+            ql::LessonDownloads::AddResult::Added)
+            ++added;
+        break;
+    }
+    for (const auto& course : package) {
+        const auto& number = course.value("classid", nlohmann::json("0"));
+        const int classId = number.is_string() ? std::atoi(number.get<std::string>().c_str()) : number.is_number() ? number.get<int>() : 0;
+        const auto more = lessonListAnswer(user, classId).value("lessonlist", nlohmann::json::array());
+        if (more.empty()) continue;
+        downloads.nameCourse(std::to_string(classId), course.value("classtitle", ""));
+        for (size_t i = 0; i < 2 && i < more.size(); ++i) {
+            auto ids = ql::videoIdsOf(more[i].value("fileurl", ""), ql::AddressRule::MyCourse);
+            if (!ids) continue;
+            slowDownloads("/file/" + ids->uid + "/" + ids->vid + ".mp4", 1024);
+            if (downloads.add(*ids, more[i].value("lessionstitle", ""), std::to_string(classId)) ==
+                ql::LessonDownloads::AddResult::Added)
+                ++added;
+        }
+        break;
+    }
+    if (added < 2) {
+        std::fprintf(stderr, "qinglan: the tour found no lessons of a second course to download\n");
+        return false;
+    }
+    settle(300);
+    stack.push(new DownloadManagerScreen(), false);
+    const bool ok = save(window, dir, "DownloadManagerScreen-courses");
+    stack.pop(false);
+    return ok;
+}
+
 // one paused part of the way and one downloading, over the space bar.
 bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     const std::string account = "kaoshi2026", password = "qinglan123";
@@ -367,8 +424,9 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
     settleUntil([&] { return finished->state() == ql::DownloadStatus::Finished && paused->currentSize() >= 0.3f; }, 20000);
     paused->pauseButtonPressed();
     stack.push(new DownloadManagerScreen(), false);
-    const bool ok = save(window, dir, "DownloadManagerScreen");
+    bool ok = save(window, dir, "DownloadManagerScreen");
     stack.pop(false);
+    ok &= groupedDownloadsTour(window, stack, dir, user, lessons);
     downloads.dropAll();
     resetService();
     ql::LoginState::reset();

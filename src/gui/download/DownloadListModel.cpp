@@ -13,16 +13,41 @@ DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(paren
 void DownloadListModel::reset() {
     beginResetModel();
     count_ = ql::LessonDownloads::shared().count();
+    regroup();
     shown_.clear();
     changed_.clear();
     endResetModel();
 }
 
+void DownloadListModel::regroup() {
+    const auto courses = ql::LessonDownloads::shared().courses();
+    order_.clear();
+    headerOf_.clear();
+    headers_.clear();
+    for (const auto& course : courses) {
+        const QString name = course.title.empty() ? QStringLiteral("课程 %1").arg(QString::fromStdString(course.classId))
+                                                  : QString::fromStdString(course.title);
+        headers_.push_back({name, QStringLiteral("已完成 %1/%2").arg(course.finished).arg(course.indexes.size())});
+        for (size_t i = 0; i < course.indexes.size(); ++i) {
+            order_.push_back(course.indexes[i]);
+            headerOf_.push_back(i == 0 ? static_cast<int>(headers_.size()) - 1 : -1);
+        }
+    }
+    positions_.assign(order_.size(), -1);
+    for (size_t row = 0; row < order_.size(); ++row)
+        if (order_[row] >= 0 && order_[row] < static_cast<int>(positions_.size())) positions_[order_[row]] = static_cast<int>(row);
+}
+
+const DownloadListModel::Header* DownloadListModel::headerAbove(int index) const {
+    if (index < 0 || index >= static_cast<int>(headerOf_.size()) || headerOf_[index] < 0) return nullptr;
+    return &headers_[headerOf_[index]];
+}
+
 bool DownloadListModel::isStale() const { return count_ != ql::LessonDownloads::shared().count(); }
 
 std::shared_ptr<ql::DownloadRow> DownloadListModel::rowAt(int index) const {
-    if (index < 0 || index >= count_) return nullptr;
-    auto row = ql::LessonDownloads::shared().rowAt(index);
+    if (index < 0 || index >= count_ || index >= static_cast<int>(order_.size())) return nullptr;
+    auto row = ql::LessonDownloads::shared().rowAt(order_[index]);
     if (row && std::find(shown_.begin(), shown_.end(), row) == shown_.end()) {
         shown_.push_back(row);
         if (rowShown) rowShown(row);
@@ -32,7 +57,7 @@ std::shared_ptr<ql::DownloadRow> DownloadListModel::rowAt(int index) const {
 
 int DownloadListModel::indexOf(const ql::DownloadRow* row) const {
     const int i = ql::LessonDownloads::shared().indexOf(row);
-    return i < count_ ? i : -1;
+    return i >= 0 && i < static_cast<int>(positions_.size()) ? positions_[i] : -1;
 }
 
 void DownloadListModel::rowChanged(const ql::DownloadRow* row) {
@@ -56,6 +81,7 @@ void DownloadListModel::removeRow(int index) {
     if (index < 0 || index >= count_) return;
     beginRemoveRows({}, index, index);
     --count_;
+    regroup();
     endRemoveRows();
     // The owner no longer has it: what was at `index` is gone from the handed-out rows too.
     std::erase_if(shown_, [](const auto& row) { return ql::LessonDownloads::shared().indexOf(row.get()) < 0; });

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the download manager, read from the downloads' owner as lines come into view: a
-// list of many thousand lessons opens without making its rows. The row count is the owner's at the
+// list of many thousand lessons opens without making its rows. Rows are grouped by course, each
+// course where its first lesson was queued, with a header over its first row ("已完成 k/N"). The row count is the owner's at the
 // last reset; a row the manager deletes leaves through removeRow. The title is the display text;
 // the delegate reads the rest from the row itself.
 //
@@ -43,11 +44,25 @@ public:
     // The owner has dropped the row at `index`.
     void removeRow(int index);
 
+    // The header over the row at `index` when it is the first of its course: the course's name
+    // and "已完成 k/N".
+    struct Header {
+        QString name;
+        QString progress;
+    };
+    const Header* headerAbove(int index) const;
+    // Reads the courses' counts again (a row finished or came back).
+    void regroup();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     int count_ = 0;
+    std::vector<int> order_;       // the owner's index of each row
+    std::vector<int> positions_;   // the row of each owner's index
+    std::vector<int> headerOf_;    // per row: its header's index in headers_, or -1
+    std::vector<Header> headers_;
     mutable std::vector<std::shared_ptr<ql::DownloadRow>> shown_;
     std::vector<const ql::DownloadRow*> changed_;
     QTimer refresh_;

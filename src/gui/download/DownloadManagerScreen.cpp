@@ -78,7 +78,8 @@ DownloadManagerScreen::DownloadManagerScreen(QWidget* parent)
     list_->setGeometry(0, 0, Style::kScreenWidth, kListHeight);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
-    list_->setUniformItemSizes(true);
+    // A course's first row carries its header, and is taller.
+    list_->setUniformItemSizes(false);
     list_->setBackground(Pictures::scaled("main_00.png", {Style::kScreenWidth, kListHeight}));
     list_->setRowAction(QStringLiteral("删除"), [this](int row) { deleteRow(row); });
     connect(delegate_, &DownloadRowDelegate::rowTapped, this, &DownloadManagerScreen::tapRow);
@@ -90,7 +91,11 @@ DownloadManagerScreen::DownloadManagerScreen(QWidget* parent)
     // Rows that come or go elsewhere (a lesson added, a logout) show at once; a row's own changes
     // reach its line through the row.
     downloadsListener_ = ql::LessonDownloads::shared().listen([this] {
-        if (!deleting_ && model_->isStale()) reload();
+        if (deleting_) return;
+        if (model_->isStale()) return reload();
+        // A row finished or came back: the courses' counts change.
+        model_->regroup();
+        list_->viewport()->update();
     });
     // Rows are followed as their lines come into view; one not running shows what is stored of it.
     model_->rowShown = [this](const std::shared_ptr<ql::DownloadRow>& row) {

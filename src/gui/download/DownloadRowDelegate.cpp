@@ -1,6 +1,7 @@
 #include "download/DownloadRowDelegate.h"
 
 #include "download/DownloadListModel.h"
+#include "kit/GroupHeader.h"
 #include "kit/ListView.h"
 #include "kit/Pictures.h"
 #include "kit/ProgressBar.h"
@@ -20,22 +21,33 @@ std::shared_ptr<ql::DownloadRow> rowOf(const QModelIndex& index) {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+const DownloadListModel::Header* headerOf(const QModelIndex& index) {
+    auto* model = qobject_cast<const DownloadListModel*>(index.model());
+    return model ? model->headerAbove(index.row()) : nullptr;
+}
+
+// The row's own part of `rect`: below the header when it carries one.
+QRect rowPart(const QRect& rect) { return rect.adjusted(0, std::max(0, rect.height() - DownloadRowDelegate::kHeight), 0, 0); }
+
 }  // namespace
 
 QRect DownloadRowDelegate::buttonArea(const QStyleOptionViewItem& option) {
-    const QRect row = option.rect;
+    const QRect row = rowPart(option.rect);
     return {row.left() + ListView::editIndent(option) + 262, row.top(), 58, 48};
 }
 
-QSize DownloadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kHeight};
+QSize DownloadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {option.rect.width(), kHeight + (headerOf(index) ? GroupHeader::kHeight : 0)};
 }
 
 void DownloadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto row = rowOf(index);
     if (!row) return;
     const ql::DownloadRowLook& look = row->look();
-    const QRect r = option.rect;
+    if (const auto* header = headerOf(index))
+        GroupHeader::paint(p, QRect(option.rect.left(), option.rect.top(), option.rect.width(), GroupHeader::kHeight),
+                           header->name, header->progress);
+    const QRect r = rowPart(option.rect);
     p->save();
     p->setClipRect(r);
     p->fillRect(r, Qt::white);
@@ -57,6 +69,16 @@ void DownloadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                 text(look.reasonText.empty() ? look.lengthText : look.reasonText));
     p->setPen(Style::grey());
     p->drawText(QRect(272, 52, 50, 14), Qt::AlignLeft | Qt::AlignVCenter, text(look.statusText));
+    if (row->isAutomatic()) {
+        // Queued by the app, not by the user: it may be removed to keep within the offline limit.
+        const QRectF tag(234, 52, 30, 14);
+        p->setPen(Style::orange());
+        p->setBrush(Qt::NoBrush);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->drawRoundedRect(tag, 3, 3);
+        p->setFont(Style::font(10));
+        p->drawText(tag, Qt::AlignCenter, QStringLiteral("自动"));
+    }
 
     if (look.playShown) p->drawPixmap(QRectF(279, 6, 20.5, 28.5), Pictures::pixmap("Down_play.png"), {});
     if (look.startShown) p->drawPixmap(QRectF(277, 5, 26, 30.5), Pictures::pixmap("Down_dload.png"), {});

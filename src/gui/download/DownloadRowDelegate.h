@@ -1,5 +1,6 @@
 #pragma once
-// A queued lesson as a 90-point row of the download manager: the row picture, the title in bold
+// A queued lesson as a 90-point row of the download manager (with its course's header above it
+// when it is the course's first row; a lesson the app queued by itself is marked "自动"): the row picture, the title in bold
 // up to two lines, the progress bar with the percentage, the sizes (or, in red, why the row failed
 // or waits) and the status under it, the state button (pause, start or retry, or play) at the
 // right, and a dotted line near the bottom. Everything
