@@ -22,18 +22,7 @@ json.dump(c, open(w + "/rows" + n + ".json", "w"))
 PY
   # One start makes the folder, its preferences and its database.
   "$build/src/gui/qinglan" --config "$work/rows$n.json" --exit-after-first-frame >/dev/null 2>&1
-  python3 - "$work/rows$n" "$n" <<'PY'
-import json, sqlite3, sys
-d, n = sys.argv[1], int(sys.argv[2])
-prefs = d + "/Documents/preferences.json"
-p = json.load(open(prefs)); p.update({"userid": "kaoshi2026", "True_userid": "20261", "username": "qinglan123"})
-json.dump(p, open(prefs, "w"))
-con = sqlite3.connect(d + "/Documents/vidora_new_v14.sqlite")
-con.executemany("insert into QLVideoDownload values (?,?,?,?,?,?,?,?)",
-                (("20261", "V%015d" % i, "UID0000000000001", "第%d课 行测数量关系" % (i + 1),
-                  "2" if i % 3 == 0 else "1", "12.50", "25.00", "10001") for i in range(n)))
-con.commit()
-PY
+  log_in_with_downloads "$work/rows$n" "$n"
 }
 make_folder 0
 make_folder "$rows"
