@@ -3,15 +3,18 @@
 // this user's copy is here, otherwise online in the lesson player. In download mode (the right
 // bar button) a tap queues the lesson for download; a sideways swipe does so in either mode. The
 // line at the top names the lesson studied last, with a button to go on from there, and the
-// floating button opens the download manager.
+// floating button opens the download manager. "笔记" at the top shows the course's notes in
+// place of the lessons; a note plays its lesson from the time it was written at.
 
 #include "courses/LessonListPages.h"
 #include "courses/CourseLessonRow.h"
 #include "kit/FloatingButton.h"
+#include "kit/SegmentedControl.h"
 #include "kit/NavBarScreen.h"
 #include "kit/PagedListLoader.h"
 #include "kit/VectorListModel.h"
 #include "platform/NotificationCenter.h"
+#include "study/LessonNotes.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -22,6 +25,7 @@
 
 namespace qlgui {
 
+class LessonNotesPanel;
 class ListView;
 class PictureButton;
 
@@ -29,6 +33,7 @@ class LessonListScreen : public NavBarScreen {
     Q_OBJECT
 public:
     static constexpr int kLastStudiedHeight = 98;
+    static constexpr int kSwitchHeight = 37;
 
     LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
 
@@ -41,6 +46,12 @@ public:
     // The continue-studying button.
     void continueStudying();
     void openDownloadManager();
+    // The course's notes in place of the lessons, or the lessons again.
+    void showNotes(bool shown);
+    bool isShowingNotes() const { return notesShown_; }
+    LessonNotesPanel* notesPanel() const { return notes_; }
+    // Plays the note's lesson from the note's time.
+    void playNote(const ql::LessonNote& note);
 
     const std::vector<CourseLessonEntry>& lessons() const { return model_->items(); }
     std::string requestParams() const { return pages_.params(); }
@@ -65,9 +76,9 @@ private:
     void layoutList();
     void showLastStudied(bool shown);
     // Plays the lesson: from this user's downloaded file when it is here, else online.
-    void play(const ql::CourseLesson& lesson);
-    void playOnline(const ql::CourseLesson& lesson);
-    void playFile(const QString& file, const QString& title);
+    void play(const ql::CourseLesson& lesson, double startAt = -1);
+    void playOnline(const ql::CourseLesson& lesson, double startAt);
+    void playFile(const QString& file, const ql::CourseLesson& lesson, double startAt);
     // A play this screen started has ended: the lesson becomes the course's last studied.
     void lessonPlayed();
     // Reads again what this user has downloaded of each lesson, and redraws.
@@ -86,6 +97,9 @@ private:
     ListView* list_;
     VectorListModel<CourseLessonEntry>* model_;
     CourseLessonRow* rows_;
+    SegmentedControl* switch_;
+    LessonNotesPanel* notes_;
+    bool notesShown_ = false;
     QWidget* lastStudied_;
     QLabel* lastStudiedTitle_;
     PictureButton* modeButton_;
