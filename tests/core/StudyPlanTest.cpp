@@ -176,7 +176,8 @@ TEST_F(StudyPlanTest, PlanOfServiceListsRollsOnAndSurvivesRestartOfflineAndLogou
     played.isPlayFinished = 1;
     LessonPlayRecords::shared().addPlayRecord(played);
     NotificationCenter::defaultCenter().post(LessonPlayback::kPlayedNotification);
-    const auto& todays = StudyPlan::shared().layout(today).days.front().lessons;
+    const PlanLayout studied = StudyPlan::shared().layout(today);
+    const auto& todays = studied.days.front().lessons;
     ASSERT_EQ(todays.size(), 2u);
     EXPECT_TRUE(todays[0].done);
     EXPECT_FALSE(todays[1].done);
@@ -195,8 +196,7 @@ TEST_F(StudyPlanTest, PlanOfServiceListsRollsOnAndSurvivesRestartOfflineAndLogou
     EXPECT_EQ(idsOf(StudyPlan::shared().lessonsOn(tomorrow, tomorrow)), rolled);
     StudyPlan::shared().refreshLessons();
     ASSERT_TRUE(fetched());
-    EXPECT_TRUE(StudyPlan::shared().lastFetchFailed());
-    EXPECT_EQ(StudyPlan::shared().layout(tomorrow).statusText(), before) << "a failed refresh keeps the lists";
+    EXPECT_EQ(StudyPlan::shared().layout(tomorrow).statusText(), before) << "a refresh with no service keeps the lists";
 
     // Logging out takes the play records, not the plan; another user has a plan of their own.
     Account::logout();

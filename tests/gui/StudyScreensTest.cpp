@@ -16,6 +16,7 @@
 #include "courses/StudyPlanHeader.h"
 #include "courses/StudyPlanScreen.h"
 #include "kit/GroupedList.h"
+#include "kit/ListView.h"
 #include "kit/NavigationStack.h"
 
 #include <QLineEdit>
