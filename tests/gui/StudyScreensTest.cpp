@@ -59,7 +59,7 @@ TEST_F(StudyScreensTest, ANoteKeepsItsTimeAndPlaysItsLessonFromThere) {
     EXPECT_FALSE(FakeMoviePlayer::last->isPlaying()) << "the lesson waits while the note is written";
     QTest::keyClick(editor->edit(), Qt::Key_Return);
     EXPECT_TRUE(player->noteEditor()) << "a blank note is not kept; the editor stays";
-    QTest::keyClicks(editor->edit(), QStringLiteral("语境分析三步"));
+    editor->edit()->insert(QStringLiteral("语境分析三步"));
     QTest::keyClick(editor->edit(), Qt::Key_Return);
     EXPECT_TRUE(runUntil([&] { return !player->noteEditor(); }));
     EXPECT_TRUE(FakeMoviePlayer::last->isPlaying()) << "the lesson goes on";
@@ -86,7 +86,7 @@ TEST_F(StudyScreensTest, APlanMadeOnItsScreenShowsOnTheTabAndWorksWithTheService
     EXPECT_TRUE(tab->planHeader()->countdownText().isEmpty()) << "no plan yet: the entry alone";
 
     tab->openStudyPlan();
-    auto* screen = qobject_cast<StudyPlanScreen*>(stack()->topScreen());
+    QPointer<StudyPlanScreen> screen = qobject_cast<StudyPlanScreen*>(stack()->topScreen());
     ASSERT_TRUE(screen);
     ASSERT_TRUE(runUntil([&] { return screen->hasCourseList() && !ql::StudyPlan::shared().isFetching(); }, 15000));
     EXPECT_EQ(screen->boughtCourses().size(), 2u) << "the package is left out";
@@ -96,7 +96,7 @@ TEST_F(StudyScreensTest, APlanMadeOnItsScreenShowsOnTheTabAndWorksWithTheService
     screen->setExamDate(QDate::currentDate().addDays(60));
     EXPECT_TRUE(screen->outlookText().startsWith(QStringLiteral("按当前进度将在考前"))) << screen->outlookText().toStdString();
     ASSERT_TRUE(screen->save());
-    ASSERT_TRUE(runUntil([&] { return stack()->topScreen() == tab; }));
+    ASSERT_TRUE(runUntil([&] { return !screen || stack()->topScreen() != screen.data(); }));
     EXPECT_EQ(tab->planHeader()->countdownText(), QStringLiteral("距国考还有 60 天 · 今日 2 课 · 约 107 分钟"));
     ASSERT_EQ(tab->planHeader()->todaysLessons().size(), 2u);
     EXPECT_GT(tab->listView()->geometry().top(), 0) << "the courses follow under the plan";

@@ -188,7 +188,8 @@ bool studyPlanTour(QWidget& window, MyCoursesScreen& tab, NavigationStack& stack
     settleUntil([&] { return !ql::StudyPlan::shared().isFetching(); }, 15000);
     ok &= save(window, dir, "StudyPlanScreen");
     if (!plan->save()) return false;
-    settleUntil([&] { return stack.topScreen() == &tab && !ql::StudyPlan::shared().isFetching(); }, 15000);
+    QPointer<StudyPlanScreen> saved(plan);
+    settleUntil([&] { return (!saved || stack.topScreen() != saved.data()) && !ql::StudyPlan::shared().isFetching(); }, 15000);
     settleUntil([&] { return !OverlayNotice::visible(&window); }, 5000);
     ok &= save(window, dir, "MyCoursesScreen-plan");
     return ok;
