@@ -193,7 +193,7 @@ void StudyPlanScreen::rebuild() {
     auto* ownName = new QLineEdit;
     ownName->setPlaceholderText(QStringLiteral("填写考试名称"));
     ownName->setMaxLength(20);
-    ownName->setFixedSize(150, 28);
+    ownName->setFixedSize(120, 28);
     if (!isListedExam(draft_.exam)) ownName->setText(qs(draft_.exam));
     // Typing changes the name without a rebuild, which would take the field from under the keys.
     connect(ownName, &QLineEdit::textEdited, this, [this](const QString& text) { draft_.exam = text.trimmed().toStdString(); });

@@ -9,7 +9,7 @@ namespace qlgui {
 
 namespace {
 
-constexpr int kButton = 24;  // each step button is this wide
+constexpr int kButton = 20;  // each step button is this wide
 
 }  // namespace
 
@@ -19,12 +19,7 @@ DatePicker::DatePicker(const QDate& date, QWidget* parent) : QWidget(parent), da
 }
 
 QString DatePicker::dateText(const QDate& date) {
-    static const char* weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
-    return QStringLiteral("%1年%2月%3日 周%4")
-        .arg(date.year())
-        .arg(date.month())
-        .arg(date.day())
-        .arg(QString::fromUtf8(weekdays[date.dayOfWeek() - 1]));
+    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
 void DatePicker::setDate(const QDate& date) {
@@ -83,7 +78,7 @@ void DatePicker::paintEvent(QPaintEvent*) {
         p.drawText(stepRect(b.step), Qt::AlignCenter, QString::fromUtf8(b.mark));
     }
     p.setPen(Qt::black);
-    p.setFont(Style::font(13));
+    p.setFont(Style::font(12));
     const int left = stepRect(Step::DayBack).right() + 1;
     p.drawText(QRect(left, 0, stepRect(Step::DayOn).left() - left, height()), Qt::AlignCenter, dateText(date_));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A day the user moves through without a keyboard: the date with its weekday in the middle,
+// A day the user moves through without a keyboard: the date in the middle,
 // "‹" and "›" beside it for a day back or on, "«" and "»" at the ends for a month. The date never
 // goes before the earliest day allowed; dateChanged() follows every change, by touch or by call.
 
@@ -17,7 +17,7 @@ public:
     // Sets the date, brought on to the earliest day when before it.
     void setDate(const QDate& date);
     void setMinimumDate(const QDate& earliest);
-    // "2027年4月18日 周日"
+    // "2027年4月18日"
     static QString dateText(const QDate& date);
 
     // The four buttons, in the picker's coordinates: a month back, a day back, a day on, a month on.
@@ -25,7 +25,7 @@ public:
     QRect stepRect(Step step) const;
     void step(Step step);
 
-    QSize sizeHint() const override { return {206, 30}; }
+    QSize sizeHint() const override { return {176, 30}; }
 
 signals:
     void dateChanged(const QDate& date);
