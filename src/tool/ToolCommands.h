@@ -17,6 +17,7 @@ int videoid(const Args& args);
 int payment(const Args& args);
 int feedback(const Args& args);
 int news(const Args& args);
+int notes(const Args& args);
 
 // True when args ask for help; prints `usage` then.
 bool wantsHelp(const Args& args, const char* usage);

@@ -23,6 +23,7 @@ commands:
                            fetch the news ahead for reading offline, as the news home does
   feedback [--user ID] TEXT
                            send TEXT as the app's feedback mail and print the relay's reply
+  notes export [--user ID] print the lesson notes: lesson title, time and note
 
 'qinglan-tool COMMAND --help' describes a command.
 )";
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (command == "payment") return qltool::payment(args);
     if (command == "feedback") return qltool::feedback(args);
     if (command == "news") return qltool::news(args);
+    if (command == "notes") return qltool::notes(args);
     std::cerr << "qinglan-tool: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

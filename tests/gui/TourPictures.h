@@ -53,12 +53,17 @@ inline std::string flatness(const QImage& picture, int top) {
 // the picture of the news home, which the offline run's picture shows dimmed.
 inline std::string fault(const QString& name, const QImage& picture, const QImage& home) {
     if (picture.isNull()) return "unreadable";
-    const bool player = name == "LessonPlayer";
+    const bool player = name.startsWith("LessonPlayer");
     const QSize size = player ? QSize(568, 320) : QSize(320, 568);
     if (picture.size() != size) return "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height());
     if (picture.pixelColor(105, 2) != QColor(Qt::black)) return "no black status bar";
     if (auto flat = flatness(picture, player ? 20 : 64); !flat.empty()) return flat;
 
+    if (name == "LessonPlayer-note") {
+        // The note editor's white bar over the top of the dimmed frame.
+        if (!near(picture.pixelColor(300, 64), Qt::white, 10)) return "no note editor over the frame";
+        return {};
+    }
     if (player) {
         // The lesson's test pattern across the picture: cyan, magenta, blue, yellow and green bars.
         const struct { int x; QColor colour; } bars[] = {

@@ -7,6 +7,7 @@
 #include "download/LessonDownloads.h"
 #include "orders/Checkout.h"
 #include "outbox/Outbox.h"
+#include "study/StudyPlan.h"
 #include "platform/NetworkActivity.h"
 #include "platform/FileUtil.h"
 #include "platform/Preferences.h"
@@ -191,6 +192,7 @@ void disconnectClient() {
     ql::CourseStudyRecords::shared().removeAll();
     ql::Checkout::shared().reset();
     ql::Outbox::shared().reset();
+    ql::StudyPlan::shared().reset();
     ql::NetworkActivity::reset();
     ql::MainQueue::setMain(nullptr);
     ql::LocalDatabase::closeSharedDatabase();

@@ -42,6 +42,10 @@ public:
     const std::string& address() const { return address_; }
     const std::string& title() const { return title_; }
     double startPosition() const { return record_.currentTime < 0 ? 0 : record_.currentTime; }
+    // Plays from `seconds` instead of where the user last stopped (a note's time).
+    void startFrom(double seconds) { record_.currentTime = seconds; }
+    // The bought lesson played, or an empty one for an open lesson.
+    const CourseLesson& courseLesson() const { return courseLesson_; }
     const PlayRecord& record() const { return record_; }
     bool isOpenLesson() const { return openLesson_; }
     bool barsHidden() const { return barsHidden_; }

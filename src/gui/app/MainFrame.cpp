@@ -25,6 +25,8 @@
 #include "platform/Preferences.h"
 #include "protocol/LoginState.h"
 #include "protocol/NetworkType.h"
+#include "study/PlanPreDownload.h"
+#include "study/StudyPlan.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -54,9 +56,16 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // Once the first frame is there, since none of it needs them and they take longer the more
     // the user has: the play records of the last run go, and the downloads of the logged-in user
     // come back.
-    afterFirstPaint(this, [] {
+    afterFirstPaint(this, [this] {
         App::clearPlayRecords();
         ql::Account::restoreDownloads();
+        // Tomorrow's lessons of the study plan are fetched ahead (on WiFi, within the offline
+        // space limit): now, whenever the plan changes, and on the hour, which passes midnight.
+        ql::PlanPreDownload::queueTomorrow();
+        observers_.push_back(ql::StudyPlan::shared().listen([] { ql::PlanPreDownload::queueTomorrow(); }));
+        auto* hourly = new QTimer(this);
+        connect(hourly, &QTimer::timeout, this, [] { ql::PlanPreDownload::queueTomorrow(); });
+        hourly->start(std::chrono::hours(1));
     });
     if (ql::LoginState::isLoggedIn()) {
         accountRequest_.send(this, ql::Endpoints::apiUrl(ql::Host::Main, "account.php",

@@ -1,5 +1,6 @@
 #include "courses/LessonListScreen.h"
 
+#include "courses/LessonNotesPanel.h"
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
 #include "courses/LessonVideo.h"
@@ -20,6 +21,7 @@
 #include "kit/Style.h"
 #include "platform/NetworkActivity.h"
 #include "protocol/ClockTexts.h"
+#include "study/StudyPlan.h"
 
 #include <QPushButton>
 #include <QUrl>
@@ -75,6 +77,8 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
       list_(new ListView(this)),
       model_(new VectorListModel<CourseLessonEntry>(this)),
       rows_(new CourseLessonRow(list_)),
+      switch_(new SegmentedControl({{QStringLiteral("课时")}, {QStringLiteral("笔记")}}, this)),
+      notes_(new LessonNotesPanel(classId, this)),
       lastStudied_(new QLabel(this)),
       lastStudiedTitle_(new QLabel(lastStudied_)),
       modeButton_(new PictureButton("startdownload.png")),
@@ -88,6 +92,9 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
                                     .arg(Style::orange().name()));
     wholeCourse_->hide();
     connect(wholeCourse_, &QPushButton::clicked, this, [this] { downloadWholeCourse(); });
+    notes_->hide();
+    connect(switch_, &SegmentedControl::selectedChanged, this, [this](int index) { showNotes(index == 1); });
+    connect(notes_, &LessonNotesPanel::noteTapped, this, &LessonListScreen::playNote);
 
     // The last-studied line.
     auto* background = static_cast<QLabel*>(lastStudied_);
@@ -138,14 +145,16 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
 LessonListScreen::~LessonListScreen() = default;
 
 void LessonListScreen::resizeEvent(QResizeEvent*) {
-    lastStudied_->setGeometry(0, 0, width(), kLastStudiedHeight);
+    switch_->setGeometry(0, 0, width(), kSwitchHeight);
+    notes_->setGeometry(0, kSwitchHeight, width(), height() - kSwitchHeight);
+    lastStudied_->setGeometry(0, kSwitchHeight, width(), kLastStudiedHeight);
     layoutList();
     if (managerButton_) managerButton_->move(10, height() - 65);
     wholeCourse_->setGeometry(width() - 120, height() - 58, 110, 36);
 }
 
 void LessonListScreen::layoutList() {
-    const int top = lastStudied_->isVisible() ? kLastStudiedHeight : 0;
+    const int top = kSwitchHeight + (lastStudied_->isVisible() ? kLastStudiedHeight : 0);
     list_->setGeometry(0, top, width(), height() - top);
     list_->setBackground(Pictures::scaled("main_00.png", list_->size()));
 }
@@ -156,6 +165,26 @@ void LessonListScreen::showLastStudied(bool shown) {
 }
 
 bool LessonListScreen::isLastStudiedShown() const { return !lastStudied_->isHidden(); }
+
+void LessonListScreen::showNotes(bool shown) {
+    notesShown_ = shown;
+    if (switch_->selectedIndex() != (shown ? 1 : 0)) switch_->setSelectedIndex(shown ? 1 : 0);
+    notes_->setVisible(shown);
+    if (shown) notes_->raise();
+    if (managerButton_) managerButton_->setVisible(!shown);
+    wholeCourse_->setVisible(downloadMode_ && !shown);
+}
+
+void LessonListScreen::playNote(const ql::LessonNote& note) {
+    const auto& entries = model_->items();
+    auto at = std::find_if(entries.begin(), entries.end(),
+                           [&](const CourseLessonEntry& e) { return e.lesson.lessionsid == note.lessonId; });
+    // A lesson on a page not loaded yet plays from the list the plan keeps of the course.
+    std::optional<ql::CourseLesson> lesson =
+        at != entries.end() ? std::optional(at->lesson) : ql::StudyPlan::shared().listedLesson(classId_, note.lessonId);
+    if (!lesson || !playableAddress(ql::textOf(lesson->fileurl))) return notice(QStringLiteral("该视频还没有数据!"), 2);
+    play(*lesson, note.position);
+}
 
 QString LessonListScreen::lastStudiedTitle() const { return lastStudiedTitle_->text(); }
 
@@ -183,7 +212,7 @@ void LessonListScreen::setDownloadMode(bool on) {
     setTitle(cutTitle(on ? QStringLiteral("点击课程下载") : navTitle_));
     modeButton_->setPictures(on ? "startdownload_done.png" : "startdownload.png");
     rows_->setDownloadMode(on);
-    wholeCourse_->setVisible(on);
+    wholeCourse_->setVisible(on && !notesShown_);
     wholeCourse_->raise();
     list_->viewport()->update();
 }
@@ -240,7 +269,7 @@ void LessonListScreen::openLessonAt(int row) {
     play(lesson);
 }
 
-void LessonListScreen::play(const ql::CourseLesson& lesson) {
+void LessonListScreen::play(const ql::CourseLesson& lesson, double startAt) {
     // What comes next is fetched while this one plays.
     ql::PreDownloads::shared().lessonPlaying(classUserId_, classId_, lesson.lessionsid, navTitle_.toStdString());
     const auto ids = ql::videoIdsOfLesson(lesson);
@@ -249,15 +278,15 @@ void LessonListScreen::play(const ql::CourseLesson& lesson) {
         currentPlayId_ = lesson.lessionsid;
         classLessonTitle_ = titleOf(lesson);
         lastPlayed()[classId_] = lesson;
-        playFile(QString::fromStdString(Downloads::shared().fileOf(*ids)->string()), titleOf(lesson));
+        playFile(QString::fromStdString(Downloads::shared().fileOf(*ids)->string()), lesson, startAt);
         return;
     case Downloads::State::Missing: {
         // The copy was downloaded but its file has gone: watch online, or fetch it again.
         QPointer<LessonListScreen> self(this);
         Alert::show(window(), QString(), QStringLiteral("本课程的下载文件已不在本机，可以在线观看或重新下载。"),
-                    {QStringLiteral("在线观看"), QStringLiteral("重新下载")}, 0, 0, [self, lesson](int index) {
+                    {QStringLiteral("在线观看"), QStringLiteral("重新下载")}, 0, 0, [self, lesson, startAt](int index) {
                         if (!self) return;
-                        if (index == 0) return self->playOnline(lesson);
+                        if (index == 0) return self->playOnline(lesson, startAt);
                         const auto result = queueDownload(lesson, self->classId_, true);
                         self->notice(result == Downloads::AddResult::Added ? QStringLiteral("成功加入下载")
                                                                            : QStringLiteral("加入下载失败，请稍后重试"),
@@ -267,22 +296,23 @@ void LessonListScreen::play(const ql::CourseLesson& lesson) {
         return;
     }
     default:
-        playOnline(lesson);
+        playOnline(lesson, startAt);
     }
 }
 
-void LessonListScreen::playOnline(const ql::CourseLesson& lesson) {
+void LessonListScreen::playOnline(const ql::CourseLesson& lesson, double startAt) {
     currentPlayId_ = lesson.lessionsid;
     classLessonTitle_ = titleOf(lesson);
     lastPlayed()[classId_] = lesson;
     playing_ = true;
-    if (auto* stack = navigationStack()) stack->push(new LessonPlayerScreen(lesson), true);
+    if (auto* stack = navigationStack()) stack->push(new LessonPlayerScreen(lesson, classId_, startAt), true);
 }
 
-void LessonListScreen::playFile(const QString& file, const QString& title) {
+void LessonListScreen::playFile(const QString& file, const ql::CourseLesson& lesson, double startAt) {
     auto* phone = qobject_cast<PhoneWindow*>(window());
     if (!phone) return;
-    auto* player = new LessonPlayer(phone, QUrl::fromLocalFile(file), title);
+    auto* player = new LessonPlayer(phone, QUrl::fromLocalFile(file), titleOf(lesson), std::max(0.0, startAt));
+    player->setNoteLesson(classId_, lesson.lessionsid, titleOf(lesson));
     QPointer<OverlayNotice> preparing = OverlayNotice::show(phone, QStringLiteral("正在解析.."), 0);
     auto closeNotice = [preparing] {
         if (preparing) preparing->close();

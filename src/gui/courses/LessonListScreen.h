@@ -5,15 +5,19 @@
 // line at the top names the lesson studied last, with a button to go on from there, and the
 // floating button opens the download manager. Download mode also offers "全部下载": every lesson
 // not yet downloaded, sized first and weighed against the free space (CourseDownload). A lesson
-// that plays has the next ones of the course pre-downloaded (PreDownloads).
+// that plays has the next ones of the course pre-downloaded (PreDownloads). "笔记" at the top
+// shows the course's notes in place of the lessons; a note plays its lesson from the time it was
+// written at.
 
 #include "courses/LessonListPages.h"
 #include "courses/CourseLessonRow.h"
 #include "kit/FloatingButton.h"
+#include "kit/SegmentedControl.h"
 #include "kit/NavBarScreen.h"
 #include "kit/PagedListLoader.h"
 #include "kit/VectorListModel.h"
 #include "platform/NotificationCenter.h"
+#include "study/LessonNotes.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,6 +34,7 @@ class CourseDownload;
 
 namespace qlgui {
 
+class LessonNotesPanel;
 class ListView;
 class OverlayNotice;
 class PictureButton;
@@ -38,6 +43,7 @@ class LessonListScreen : public NavBarScreen {
     Q_OBJECT
 public:
     static constexpr int kLastStudiedHeight = 98;
+    static constexpr int kSwitchHeight = 37;
 
     LessonListScreen(const QString& title, int classId, int classUserId, bool isPackageList, QWidget* parent = nullptr);
     ~LessonListScreen() override;
@@ -54,6 +60,12 @@ public:
     // The continue-studying button.
     void continueStudying();
     void openDownloadManager();
+    // The course's notes in place of the lessons, or the lessons again.
+    void showNotes(bool shown);
+    bool isShowingNotes() const { return notesShown_; }
+    LessonNotesPanel* notesPanel() const { return notes_; }
+    // Plays the note's lesson from the note's time.
+    void playNote(const ql::LessonNote& note);
 
     const std::vector<CourseLessonEntry>& lessons() const { return model_->items(); }
     std::string requestParams() const { return pages_.params(); }
@@ -78,9 +90,9 @@ private:
     void layoutList();
     void showLastStudied(bool shown);
     // Plays the lesson: from this user's downloaded file when it is here, else online.
-    void play(const ql::CourseLesson& lesson);
-    void playOnline(const ql::CourseLesson& lesson);
-    void playFile(const QString& file, const QString& title);
+    void play(const ql::CourseLesson& lesson, double startAt = -1);
+    void playOnline(const ql::CourseLesson& lesson, double startAt);
+    void playFile(const QString& file, const ql::CourseLesson& lesson, double startAt);
     // A play this screen started has ended: the lesson becomes the course's last studied.
     void lessonPlayed();
     // Reads again what this user has downloaded of each lesson, and redraws.
@@ -101,6 +113,9 @@ private:
     ListView* list_;
     VectorListModel<CourseLessonEntry>* model_;
     CourseLessonRow* rows_;
+    SegmentedControl* switch_;
+    LessonNotesPanel* notes_;
+    bool notesShown_ = false;
     QWidget* lastStudied_;
     QLabel* lastStudiedTitle_;
     PictureButton* modeButton_;

@@ -1,11 +1,14 @@
 #include "courses/LessonPlayer.h"
 
 #include "courses/LessonPlayback.h"
+#include "courses/NoteEditor.h"
 #include "kit/MoviePlayer.h"
 #include "kit/PhoneWindow.h"
 #include "kit/Pictures.h"
 #include "kit/PlayerControls.h"
+#include "kit/OverlayNotice.h"
 #include "kit/Style.h"
+#include "study/LessonNotes.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -26,9 +29,50 @@ LessonPlayer::LessonPlayer(PhoneWindow* window, std::unique_ptr<ql::LessonPlayba
           QString::fromStdString(playback_->title()));
 }
 
-LessonPlayer::LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title)
+LessonPlayer::LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title, double start)
     : QWidget(window), window_(window), player_(MoviePlayer::create(this)) {
-    start(source, 0, title);
+    this->start(source, start, title);
+}
+
+void LessonPlayer::setNoteLesson(int classId, int lessonId, const QString& title) {
+    noteClassId_ = classId;
+    noteLessonId_ = lessonId;
+    noteTitle_ = title;
+    if (!noteButton_) {
+        noteButton_ = new QPushButton(QStringLiteral("笔记"), this);
+        noteButton_->setObjectName("noteButton");
+        noteButton_->setFont(Style::font(14, true));
+        noteButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,150); border: 1px solid "
+                                                  "rgba(255,255,255,160); border-radius: 6px; }"));
+        connect(noteButton_, &QPushButton::clicked, this, [this] { writeNote(); });
+    }
+    resizeEvent(nullptr);
+    noteButton_->setVisible(controls_->isVisible());
+}
+
+NoteEditor* LessonPlayer::writeNote() {
+    if (!noteLessonId_) return nullptr;
+    if (editor_) return editor_;
+    const double at = player_->position();
+    player_->pause();
+    hideControls_.stop();
+    editor_ = new NoteEditor(at, this);
+    editor_->setGeometry(rect());
+    editor_->show();
+    editor_->raise();
+    connect(editor_, &NoteEditor::finished, this, [this, at](const QString& text) {
+        if (!text.isNull()) {
+            const bool kept = ql::LessonNotes::shared()
+                                  .add(noteClassId_, noteLessonId_, noteTitle_.toStdString(), at, text.toStdString())
+                                  .has_value();
+            OverlayNotice::show(window_, kept ? QStringLiteral("笔记已保存") : QStringLiteral("笔记没有保存"), 1);
+        }
+        editor_->deleteLater();
+        editor_ = nullptr;
+        setFocus();
+        player_->play();
+    });
+    return editor_;
 }
 
 void LessonPlayer::start(const QUrl& source, double start, const QString& title) {
@@ -80,15 +124,25 @@ void LessonPlayer::end(int reason) {
 
 void LessonPlayer::setControlsShown(bool shown) {
     controls_->setVisible(shown);
+    if (noteButton_) noteButton_->setVisible(shown);
     if (shown && player_->isPlaying()) hideControls_.start();
     else hideControls_.stop();
 }
 
-void LessonPlayer::resizeEvent(QResizeEvent*) { controls_->setGeometry(rect()); }
+void LessonPlayer::resizeEvent(QResizeEvent*) {
+    controls_->setGeometry(rect());
+    // Under the top bar at the right, clear of the controls' own buttons.
+    if (noteButton_) noteButton_->setGeometry(width() - 70, PlayerControls::kBarHeight + 12, 58, 32);
+    if (noteButton_) noteButton_->raise();
+    if (editor_) editor_->setGeometry(rect());
+}
 
-void LessonPlayer::mousePressEvent(QMouseEvent*) { setControlsShown(!controls_->isVisible()); }
+void LessonPlayer::mousePressEvent(QMouseEvent*) {
+    if (!editor_) setControlsShown(!controls_->isVisible());
+}
 
 void LessonPlayer::keyPressEvent(QKeyEvent* event) {
+    if (editor_) return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Space: player_->isPlaying() ? player_->pause() : player_->play(); break;
     case Qt::Key_Left: player_->seek(std::max(0.0, player_->position() - kSeekStepSeconds)); break;

@@ -4,10 +4,17 @@
 // A lesson of the school plays with its play record and study report (a LessonPlayback); a
 // downloaded file plays without either.
 //
+// A bought lesson gets a note button beside the controls: it pauses the lesson and opens a
+// one-line editor over the frame; the note is kept with the lesson and the time it was written at.
+//
 // The player turns the window to landscape while it shows and back when it closes, and deletes
 // itself then. Playback ends when the media ends or fails, or when the user taps done.
 
+#include "courses/NoteEditor.h"
+
 #include <QImage>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -29,8 +36,8 @@ class LessonPlayer : public QWidget {
 public:
     // Plays `playback`'s lesson from its stored position.
     LessonPlayer(PhoneWindow* window, std::unique_ptr<ql::LessonPlayback> playback);
-    // Plays a downloaded file (or any address) from the start, keeping no record.
-    LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title);
+    // Plays a downloaded file (or any address) from `start` seconds, keeping no record.
+    LessonPlayer(PhoneWindow* window, const QUrl& source, const QString& title, double start = 0);
     ~LessonPlayer() override;
 
     MoviePlayer* moviePlayer() const { return player_; }
@@ -40,6 +47,13 @@ public:
 
     // Ends the play as the user would with the done button.
     void done();
+
+    // Notes written here belong to lesson `lessonId` of course `classId`; shows the note button.
+    void setNoteLesson(int classId, int lessonId, const QString& title);
+    QPushButton* noteButton() const { return noteButton_; }
+    // Pauses and opens the note editor; null when the lesson takes no notes.
+    NoteEditor* writeNote();
+    NoteEditor* noteEditor() const { return editor_; }
 
 signals:
     // The first decoded frame is on screen.
@@ -66,6 +80,10 @@ private:
     QTimer hideControls_;
     bool firstFrame_ = false;
     bool ended_ = false;
+    int noteClassId_ = 0, noteLessonId_ = 0;
+    QString noteTitle_;
+    QPushButton* noteButton_ = nullptr;
+    QPointer<NoteEditor> editor_;
 };
 
 }  // namespace qlgui

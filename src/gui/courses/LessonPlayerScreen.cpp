@@ -8,8 +8,8 @@
 
 namespace qlgui {
 
-LessonPlayerScreen::LessonPlayerScreen(Item item, QWidget* parent)
-    : NavBarScreen(QString(), QString(), std::nullopt, parent), item_(std::move(item)) {
+LessonPlayerScreen::LessonPlayerScreen(Item item, int classId, double startAt, QWidget* parent)
+    : NavBarScreen(QString(), QString(), std::nullopt, parent), item_(std::move(item)), classId_(classId), startAt_(startAt) {
     setObjectName("LessonPlayerScreen");
     setPageName(QStringLiteral("播放器页面"));
 }
@@ -37,7 +37,11 @@ void LessonPlayerScreen::play() {
     }
     auto* window = qobject_cast<PhoneWindow*>(this->window());
     if (!window) return;
+    if (startAt_ >= 0) playback->startFrom(startAt_);
+    const ql::CourseLesson lesson = playback->courseLesson();
     player_ = new LessonPlayer(window, std::move(playback));
+    if (lesson.lessionsid != 0)
+        player_->setNoteLesson(classId_, lesson.lessionsid, QString::fromStdString(ql::textOf(lesson.lessionstitle)));
 }
 
 }  // namespace qlgui

@@ -18,7 +18,9 @@ class LessonPlayerScreen : public NavBarScreen {
 public:
     using Item = std::variant<ql::Lesson, ql::CourseLesson>;
 
-    explicit LessonPlayerScreen(Item item, QWidget* parent = nullptr);
+    // A bought lesson of course `classId` gets the note button; `startAt` (seconds) plays it
+    // from there rather than from where the user last stopped.
+    explicit LessonPlayerScreen(Item item, int classId = 0, double startAt = -1, QWidget* parent = nullptr);
 
     void viewDidAppear() override;
     // The player while the lesson plays, or null.
@@ -28,6 +30,8 @@ private:
     void play();
 
     Item item_;
+    int classId_;
+    double startAt_;
     bool started_ = false;
     QPointer<LessonPlayer> player_;
 };

@@ -3,7 +3,10 @@
 #include "api/Endpoints.h"
 #include "courses/LessonListScreen.h"
 #include "courses/MyCourseRow.h"
+#include "courses/LessonPlayerScreen.h"
 #include "courses/PackageScreen.h"
+#include "courses/StudyPlanHeader.h"
+#include "courses/StudyPlanScreen.h"
 #include "kit/ImageLoader.h"
 #include "kit/ListView.h"
 #include "kit/NavigationStack.h"
@@ -17,9 +20,15 @@ namespace qlgui {
 
 MyCoursesScreen::MyCoursesScreen(QWidget* parent)
     : NavBarScreen(QStringLiteral("我的课程"), std::nullopt, std::nullopt, parent),
+      planHeader_(new StudyPlanHeader(this)),
       list_(new ListView(this)),
       model_(new VectorListModel<ql::MyCourse>(this)) {
     setObjectName("MyCoursesScreen");
+    connect(planHeader_, &StudyPlanHeader::heightChanged, this, [this] { layoutList(); });
+    connect(planHeader_, &StudyPlanHeader::planTapped, this, [this] { openStudyPlan(); });
+    connect(planHeader_, &StudyPlanHeader::lessonTapped, this, [this](const ql::CourseLesson& lesson) {
+        if (auto* stack = navigationStack()) stack->push(new LessonPlayerScreen(lesson), true);
+    });
     setPageName(QStringLiteral("我的课程"));
     list_->setModel(model_);
     list_->setItemDelegate(new MyCourseRow(list_));
@@ -31,14 +40,27 @@ MyCoursesScreen::MyCoursesScreen(QWidget* parent)
     waiting_ = new WaitingView(this);
 }
 
-void MyCoursesScreen::resizeEvent(QResizeEvent*) {
-    list_->setGeometry(rect());
-    list_->setBackground(Pictures::scaled("main_00.png", size()));
+void MyCoursesScreen::resizeEvent(QResizeEvent*) { layoutList(); }
+
+void MyCoursesScreen::layoutList() {
+    const int top = planHeader_->heightForWidth(width());
+    planHeader_->setGeometry(0, 0, width(), top);
+    list_->setGeometry(0, top, width(), height() - top);
+    list_->setBackground(Pictures::scaled("main_00.png", list_->size()));
 }
 
 void MyCoursesScreen::viewWillAppear() {
     NavBarScreen::viewWillAppear();
     refresh();
+    // The day may have turned and lessons may have been studied or changed since the last look.
+    auto& plan = ql::StudyPlan::shared();
+    plan.noteStudied();
+    planHeader_->refresh();
+    if (!plan.isFetching()) plan.refreshLessons();
+}
+
+void MyCoursesScreen::openStudyPlan() {
+    if (auto* stack = navigationStack()) stack->push(new StudyPlanScreen(), true);
 }
 
 // The first time the list the user had last shows at once (marked when it is not fresh); after

@@ -1,7 +1,8 @@
 #pragma once
 // The my-courses tab: the courses the logged-in user bought, asked for afresh every time the tab
 // comes into view and when the list is pulled down. A package opens the list of its courses,
-// any other course its lessons.
+// any other course its lessons. Above the list, the study plan's header: the entry to the plan,
+// and once there is one, the countdown and today's lessons.
 
 #include "api/AnswerReceiver.h"
 #include "kit/NavBarScreen.h"
@@ -16,6 +17,7 @@
 namespace qlgui {
 
 class ListView;
+class StudyPlanHeader;
 
 class MyCoursesScreen : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 
     const std::vector<ql::MyCourse>& courses() const { return model_->items(); }
     ListView* listView() const { return list_; }
+    StudyPlanHeader* planHeader() const { return planHeader_; }
+    void openStudyPlan();
     PullToRefresh* pullToRefresh() const { return pull_; }
     WaitingView* waitingView() const { return waiting_; }
     bool isLoading() const { return request_.isRunning(); }
@@ -47,11 +51,13 @@ protected:
 
 private:
     void attachPullToRefresh();
+    void layoutList();
     // Nothing readable came: the rows stay, and the user is told.
     void failed();
     void fetchPictures();
 
     ScreenRequest request_;
+    StudyPlanHeader* planHeader_;
     ListView* list_;
     VectorListModel<ql::MyCourse>* model_;
     QPointer<PullToRefresh> pull_;

@@ -12,6 +12,8 @@
 #include "courses/LessonPlayer.h"
 #include "courses/LessonPlayerScreen.h"
 #include "courses/MyCoursesScreen.h"
+#include "courses/StudyPlanScreen.h"
+#include "study/StudyPlan.h"
 #include "courses/OpenCoursesScreen.h"
 #include "courses/PackageScreen.h"
 #include "courses/VideoIds.h"
@@ -63,6 +65,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -170,6 +173,28 @@ bool coursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const
     return ok;
 }
 
+// The study plan of the demo account: the plan's screen with two courses chosen and its preview,
+// then the countdown and today's lessons at the top of the tab.
+bool studyPlanTour(QWidget& window, MyCoursesScreen& tab, NavigationStack& stack, const QDir& dir) {
+    bool ok = true;
+    tab.openStudyPlan();
+    auto* plan = qobject_cast<StudyPlanScreen*>(stack.topScreen());
+    if (!plan) return false;
+    settleUntil([&] { return plan->hasCourseList() && !ql::StudyPlan::shared().isFetching(); }, 15000);
+    for (const auto& course : plan->boughtCourses())
+        if (plan->draft().courses.size() < 2) plan->toggleCourse(course.classId);
+    plan->setMinutesPerDay(120);
+    plan->setExamDate(QDate::fromString(QString::fromStdString(ql::PlanDays::text(ql::PlanDays::today())), Qt::ISODate).addDays(60));
+    settleUntil([&] { return !ql::StudyPlan::shared().isFetching(); }, 15000);
+    ok &= save(window, dir, "StudyPlanScreen");
+    if (!plan->save()) return false;
+    QPointer<StudyPlanScreen> saved(plan);
+    settleUntil([&] { return (!saved || stack.topScreen() != saved.data()) && !ql::StudyPlan::shared().isFetching(); }, 15000);
+    settleUntil([&] { return !OverlayNotice::visible(&window); }, 5000);
+    ok &= save(window, dir, "MyCoursesScreen-plan");
+    return ok;
+}
+
 // The bought courses of the demo account: the tab, the package's courses, and a course's
 // lessons with one of them downloaded and another studied last, in both modes.
 bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QDir& dir) {
@@ -182,6 +207,7 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     MyCoursesScreen* tab = main.myCourses();
     settleUntil([&] { return tab->courses().size() >= 3; });
     ok &= save(window, dir, "MyCoursesScreen");
+    ok &= studyPlanTour(window, *tab, stack, dir);
 
     const auto& courses = tab->courses();
     auto package = std::find_if(courses.begin(), courses.end(), [](const ql::MyCourse& c) { return ql::integerOf(c.classPresent) != 0; });
@@ -200,13 +226,22 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     settleUntil([&] { return lessons->lessons()[0].download == ql::LessonDownloads::State::Finished; }, 20000);
     lessons->openLessonAt(1);
     auto* player = qobject_cast<LessonPlayerScreen*>(stack.topScreen());
-    settleUntil([&] { return player && player->player(); });
+    settleUntil([&] { return player && player->player() && !player->player()->isLoading(); }, 20000);
+    // A note being written over the paused lesson, then kept.
+    if (player && player->player() && player->player()->writeNote()) {
+        player->player()->noteEditor()->edit()->setText(QStringLiteral("转折词之后才是作者真正的观点"));
+        ok &= save(window, dir, "LessonPlayer-note");
+        player->player()->noteEditor()->saveNote();
+    }
     if (player && player->player()) player->player()->done();
     settleUntil([&] { return stack.topScreen() == lessons && !OverlayNotice::visible(&window); });
     ok &= save(window, dir, "LessonListScreen");
     lessons->setDownloadMode(true);
     ok &= save(window, dir, "LessonListScreen-edit");
     lessons->setDownloadMode(false);
+    lessons->showNotes(true);
+    ok &= save(window, dir, "LessonListScreen-notes");
+    lessons->showNotes(false);
     stack.pop(false);
     ql::Account::logout();
     main.showNews();
