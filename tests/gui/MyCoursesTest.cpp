@@ -25,6 +25,7 @@
 #include "platform/SandboxPaths.h"
 #include "protocol/ClockTexts.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -322,3 +323,29 @@ TEST_F(MyCoursesTest, ContinueStudyingGoesOnFromTheLessonStudiedLast) {
 }
 
 }  // namespace
+
+// "全部下载" in download mode: the question names the lessons and their size, and the answer
+// queues every lesson not yet queued; asked again, the course is all there.
+TEST_F(MyCoursesTest, DownloadingTheWholeCourseQueuesEveryLessonAfterTheQuestion) {
+    LessonListScreen* screen = openLessons(10001);
+    screen->addToDownloads(rowOf(screen, 1000103));
+    EXPECT_EQ(takeNotice(), QStringLiteral("成功加入下载"));
+    screen->setDownloadMode(true);
+    auto* whole = screen->findChild<QPushButton*>("wholeCourseDownload");
+    ASSERT_TRUE(whole && whole->isVisible());
+    whole->click();
+    ASSERT_TRUE(runUntil([&] { return Alert::visible(window.get()) != nullptr; }, 15000));
+    Alert* question = Alert::visible(window.get());
+    EXPECT_TRUE(question->title().startsWith(QStringLiteral("下载全部 11 课（共 "))) << question->title().toStdString();
+    EXPECT_TRUE(question->title().endsWith(QStringLiteral(" GB）？")));
+    question->press(1);
+    EXPECT_EQ(takeNotice(), QStringLiteral("已加入下载 11 课"));
+    EXPECT_EQ(ql::LessonDownloads::shared().count(), 12);
+    EXPECT_EQ(stack()->topScreen(), screen) << "the app is still there, on the list";
+
+    whole->click();
+    EXPECT_TRUE(runUntil([&] {
+        auto* shown = OverlayNotice::visible(window.get());
+        return shown && shown->text() == QStringLiteral("本课程的课件都已在下载列表中");
+    }, 15000)) << "after the sizing notice";
+}

@@ -226,6 +226,8 @@ void LessonListScreen::downloadWholeCourse() {
 
 void LessonListScreen::wholeCourseChecked() {
     using Stage = ql::CourseDownload::Stage;
+    // Once handed to the question below the check is no longer held here; its queueing tells too.
+    if (!wholeCourseCheck_) return;
     const Stage stage = wholeCourseCheck_->stage();
     if (stage == Stage::Listing || stage == Stage::Sizing || stage == Stage::Queued) return;
     if (sizingNotice_) sizingNotice_->close();
