@@ -6,6 +6,7 @@
 #include "ServiceControl.h"
 #include "TestSupport.h"
 #include "courses/CourseLessons.h"
+#include "courses/LessonPlayback.h"
 #include "courses/LessonVideo.h"
 #include "database/LessonPlayRecords.h"
 #include "database/LocalDatabase.h"
@@ -14,6 +15,7 @@
 #include "download/LessonSizes.h"
 #include "download/PreDownloads.h"
 #include "platform/DiskSpace.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
 #include "platform/SandboxPaths.h"
@@ -253,9 +255,12 @@ TEST_F(CourseDownloadTest, PlayingQueuesTheNextTwoAutomaticallyWithinTheLimitAnd
     EXPECT_EQ(outcome.removed, 0);
     EXPECT_EQ(stateOf(all[4]), LessonDownloads::State::None);
 
-    // Studied to the end, the oldest automatic lesson makes room; the user's own never goes.
+    // Studied to the end, the oldest automatic lesson makes room; the user's own never goes. That
+    // it was studied is kept with the mark: the play records go at the next start.
     studied(all[1]);
     studied(all[2]);
+    NotificationCenter::defaultCenter().post(LessonPlayback::kPlayedNotification);
+    LessonPlayRecords::shared().removeAll();
     std::optional<PreDownloads::Outcome> later;
     PreDownloads::shared().queue({{*videoIdsOfLesson(all[4]), "图形推理", std::to_string(kCourse), all[4].lessionsid}},
                                  [&](const PreDownloads::Outcome& o) { later = o; });

@@ -10,7 +10,7 @@ Statement prepare(const std::string& sql) {
     LocalDatabase::shared();
     auto create = LocalDatabase::statementWithQuery(
         "CREATE TABLE IF NOT EXISTS auto_download (userid text, vid text, lessonid integer, bytes integer, "
-        "PRIMARY KEY (userid, vid))");
+        "studied integer DEFAULT 0, PRIMARY KEY (userid, vid))");
     create.step();
     return LocalDatabase::statementWithQuery(sql);
 }
@@ -34,12 +34,20 @@ bool remove(const std::string& userId, const std::string& vid) {
     return stmt.step() == Statement::kDone;
 }
 
+bool markStudied(const std::string& userId, std::int32_t lessonId) {
+    auto stmt = prepare("UPDATE auto_download SET studied = 1 WHERE userid = ? AND lessonid = ?");
+    stmt.bindString(userId, 1);
+    stmt.bindInt32(lessonId, 2);
+    return stmt.step() == Statement::kDone;
+}
+
 std::vector<Mark> of(const std::string& userId) {
-    auto stmt = prepare("SELECT vid, lessonid, bytes FROM auto_download WHERE userid = ? ORDER BY rowid");
+    auto stmt = prepare("SELECT vid, lessonid, bytes, studied FROM auto_download WHERE userid = ? ORDER BY rowid");
     stmt.bindString(userId, 1);
     std::vector<Mark> marks;
     while (stmt.step() == Statement::kRow)
-        marks.push_back({stmt.getString(0).value_or(""), stmt.getInt32(1), static_cast<std::uint64_t>(stmt.getInt64(2))});
+        marks.push_back({stmt.getString(0).value_or(""), stmt.getInt32(1), static_cast<std::uint64_t>(stmt.getInt64(2)),
+                         stmt.getInt32(3) != 0});
     return marks;
 }
 

@@ -1,8 +1,10 @@
 #include "download/LessonDownloads.h"
 
+#include "courses/LessonPlayback.h"
 #include "courses/PlainId.h"
 #include "database/AutomaticDownloads.h"
 #include "database/DownloadCourses.h"
+#include "database/LessonPlayRecords.h"
 #include "database/LessonStore.h"
 #include "platform/Preferences.h"
 #include "platform/SandboxPaths.h"
@@ -21,7 +23,17 @@ std::string accountId() { return Preferences::standard().stringForKey("True_user
 
 LessonDownloads::LessonDownloads()
     : network_(NotificationCenter::defaultCenter().addObserver(
-          NetworkType::kChangedNotification, [this](const Notification& n) { networkChanged(n.objectText); })) {}
+          NetworkType::kChangedNotification, [this](const Notification& n) { networkChanged(n.objectText); })),
+      // A lesson play ended: an automatic download of a lesson now studied to its end is noted as
+      // such, since the play records it was read from go at the next start.
+      played_(NotificationCenter::defaultCenter().addObserver(LessonPlayback::kPlayedNotification, [this](const Notification&) {
+          if (user_.empty() || user_ != accountId()) return;
+          for (const auto& mark : AutomaticDownloads::of(user_)) {
+              if (mark.studied) continue;
+              const auto record = LessonPlayRecords::shared().recordOfLesson(mark.lessonId);
+              if (record && record->isPlayFinished) AutomaticDownloads::markStudied(user_, mark.lessonId);
+          }
+      })) {}
 
 LessonDownloads& LessonDownloads::shared() {
     static LessonDownloads shared;  // made once, thread-safely
@@ -177,7 +189,7 @@ std::vector<LessonDownloads::Automatic> LessonDownloads::automaticDownloads() co
         auto stored = LessonStore().userDownloadOfVideo(mark.vid);
         if (!stored) continue;
         if (auto row = fill(slotFor(stored->id, stored->record.classid), &stored->record))
-            found.push_back({row, mark.lessonId, mark.bytes});
+            found.push_back({row, mark.lessonId, mark.bytes, mark.studied});
     }
     return found;
 }

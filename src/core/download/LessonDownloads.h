@@ -97,6 +97,7 @@ public:
         std::shared_ptr<DownloadRow> row;
         std::int32_t lessonId = 0;
         std::uint64_t bytes = 0;  // the file's size as stated when queued
+        bool studied = false;     // played to its end since it was queued
     };
     // The user's automatic downloads, oldest first.
     std::vector<Automatic> automaticDownloads() const;
@@ -176,6 +177,7 @@ private:
     std::map<std::string, std::string> courseTitles_;
     std::vector<std::weak_ptr<std::function<void()>>> listeners_;
     ObserverToken network_;
+    ObserverToken played_;
 };
 
 // Texts of the manager's space bar: free space "%qi GB" above 1 GB, else "%qi MB"; total "%0.2f GB".

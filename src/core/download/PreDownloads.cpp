@@ -149,7 +149,7 @@ void PreDownloads::sized(Job& job, const LessonSizes::Result& sizes) {
         const std::uint64_t bytes = *sizes.bytes[i];
         auto automatic = downloads.automaticDownloads();
         std::vector<Held> held;
-        for (const auto& a : automatic) held.push_back({bytesOf(a), studiedToTheEnd(a.lessonId)});
+        for (const auto& a : automatic) held.push_back({bytesOf(a), a.studied || studiedToTheEnd(a.lessonId)});
         const auto going = makeRoom(held, bytes, limit);
         if (!going) {
             ++job.outcome.overLimit;
