@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/Animations.h"
+#include "kit/PhoneStyle.h"
 #include "kit/WebPageView.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qlgui::WebPageView::prepareApplication();
     QApplication app(argc, argv);
+    QApplication::setStyle(new qlgui::PhoneStyle);  // the app's own look
     qlgui::Animations::setEnabled(false);
     return RUN_ALL_TESTS();
 }

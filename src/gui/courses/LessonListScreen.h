@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ private:
     void playFile(const QString& file, const QString& title);
     // A play this screen started has ended: the lesson becomes the course's last studied.
     void lessonPlayed();
-    // Reads again what this user has downloaded of each lesson, and redraws.
-    void refreshDownloadStates();
+    // Reads again what this user has downloaded of each lesson (or only of the lesson `only`), and
+    // redraws what changed.
+    void refreshDownloadStates(const std::optional<ql::VideoIds>& only = std::nullopt);
     void notice(const QString& text, double seconds);
 
     int classId_;
@@ -93,6 +95,7 @@ private:
     PagedListLoader loader_;
     std::vector<ql::ObserverToken> observers_;
     ql::ObserverToken downloadsListener_;
+    ql::ObserverToken progressListener_;
 };
 
 }  // namespace qlgui

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QThreadPool>
 #include <atomic>
 
+#include "kit/NavigationStack.h"
 #include "kit/Spinner.h"
 #include "kit/Style.h"
 #include "platform/Clock.h"
@@ -138,6 +140,12 @@ void PhoneWindow::setLandscape(bool landscape) {
     if (landscape) setFixedSize(Style::kScreenHeight, Style::kScreenWidth);
     else setFixedSize(Style::kScreenWidth, Style::kScreenHeight);
     if (content_) content_->setVisible(!landscape);
+}
+
+void PhoneWindow::keyPressEvent(QKeyEvent* event) {
+    auto* stack = qobject_cast<NavigationStack*>(content_.data());
+    if (stack && !isLandscape() && stack->handleKey(event)) event->accept();
+    else QWidget::keyPressEvent(event);
 }
 
 void PhoneWindow::resizeEvent(QResizeEvent*) {

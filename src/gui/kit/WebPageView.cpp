@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -46,6 +48,26 @@ private:
     std::function<bool(const QUrl&)> stops_;
 };
 
+// Pages scroll as on a phone: a thin bar over the content instead of the desktop's wide gutter.
+// The style goes into every page and frame the profile loads, as soon as its document is there.
+void useThinScrollBars(QWebEngineProfile* profile) {
+    static const char* const kStyle =
+        "html{overflow:overlay}"
+        "::-webkit-scrollbar{width:3px;height:3px;background:transparent}"
+        "::-webkit-scrollbar-track{background:transparent}"
+        "::-webkit-scrollbar-thumb{background:rgba(0,0,0,0.35);border-radius:1.5px}"
+        "::-webkit-scrollbar-corner,::-webkit-scrollbar-button{display:none}";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("thinScrollBars"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral("(function(){var s=document.createElement('style');s.textContent='%1';"
+                                        "(document.head||document.documentElement).appendChild(s);})();")
+                             .arg(QLatin1String(kStyle)));
+    profile->scripts()->insert(script);
+}
+
 }  // namespace
 
 void WebPageView::prepareApplication() {
@@ -63,6 +85,7 @@ WebPageView::WebPageView(QWidget* parent) : QWidget(parent), view_(new QWebEngin
     // A profile without a storage name keeps its cookies and cache in memory only.
     auto* profile = new QWebEngineProfile(this);
     profile->installUrlSchemeHandler(kAppScheme, new AppSchemeHandler(this));
+    useThinScrollBars(profile);
     view_->setPage(new StoppingPage(profile, view_, [this](const QUrl& url) {
         const QString text = url.toString(QUrl::FullyEncoded);
         if (!stopsAt_ || !stopsAt_(text)) return false;
