@@ -29,6 +29,7 @@ struct Phone {
         stack = new NavigationStack(new Screen);
         window.setContent(stack);
         window.show();
+        QApplication::setActiveWindow(&window);  // the window's shortcuts work in the active window
     }
     ~Phone() { Animations::setEnabled(true); }
     PhoneWindow window;

@@ -152,6 +152,7 @@ void LessonListScreen::addPage(const ql::RecordList& records) {
     if (!managerButton_) {
         managerButton_ = new FloatingButton("downloadMan.png", QPoint(10, height() - 65), this);
         managerButton_->setObjectName("downloadManagerButton");
+        managerButton_->setAccessibleName(QStringLiteral("下载管理"));
         connect(managerButton_, &QAbstractButton::clicked, this, [this] { openDownloadManager(); });
     }
     setRightItem(modeButton_);

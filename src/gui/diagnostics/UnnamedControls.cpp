@@ -61,6 +61,8 @@ void walk(QAccessibleInterface* node, const QWidget* window, int depth, QStringL
         const QPoint local = window->mapFromGlobal(at.topLeft());
         found << QStringLiteral("%1 %2 at %3,%4").arg(roleName(node->role()), what).arg(local.x()).arg(local.y());
     }
+    // A web page's own content is the page's affair, not the app's controls.
+    if (node->object() && node->object()->inherits("QWebEngineView")) return;
     const int children = std::min(node->childCount(), kMostChildren);
     for (int i = 0; i < children; ++i) walk(node->child(i), window, depth + 1, found);
 }

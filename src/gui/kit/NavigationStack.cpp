@@ -408,7 +408,8 @@ bool NavigationStack::isBackKey(const QKeyEvent* event) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
     case Qt::Key_Backspace: return mods == 0;
-    case Qt::Key_Left: return mods == static_cast<int>(Qt::AltModifier);
+    // Some keyboard maps report the Alt key as Meta.
+    case Qt::Key_Left: return mods == static_cast<int>(Qt::AltModifier) || mods == static_cast<int>(Qt::MetaModifier);
     default: return false;
     }
 }

@@ -20,6 +20,7 @@ SearchBar::SearchBar(const QString& placeholder, QWidget* parent) : QWidget(pare
     field_->setClearButtonEnabled(true);
     field_->setFont(Style::font(14));
     field_->setStyleSheet("QLineEdit { background: transparent; }");
+    field_->setAccessibleName(placeholder.isEmpty() ? QStringLiteral("搜索") : placeholder);
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         if (!field_->text().trimmed().isEmpty()) emit searchRequested(field_->text());
     });

@@ -62,6 +62,7 @@ QPixmap placeholder() {
 }  // namespace
 
 WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
+    setAccessibleName(QStringLiteral("页面内容"));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);

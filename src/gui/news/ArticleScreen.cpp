@@ -103,6 +103,7 @@ void ArticleScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
 void ArticleScreen::showFailure(const QString& message, int height, bool retries) {
     if (retries) {
         auto* button = new QPushButton(this);
+        button->setAccessibleName(QStringLiteral("重新加载"));
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         button->setGeometry(0, -10, Style::kScreenWidth, Style::kScreenHeight - Style::kNavBarHeight);

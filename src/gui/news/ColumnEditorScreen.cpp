@@ -35,6 +35,16 @@ constexpr int kPastTheEnd = 1 << 20;
 
 enum Role { HeaderRole = Qt::UserRole + 1, SectionRole, RowRole, MovableRole };
 
+// The orange line where a dragged row would drop, painted by itself (it must show whatever the
+// palettes around it say).
+class DropLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Style::orange()); }
+};
+
 QRect handleIn(const QRect& row) { return {row.right() + 1 - kHandleWidth, row.top(), kHandleWidth, row.height()}; }
 
 // Headers as the platform's plain list draws them; rows as plain cells with the handle drawn
@@ -125,13 +135,10 @@ private:
 class ColumnEditorScreen::List : public ListView {
 public:
     List(Model* model, std::function<void(Place, Place)> drop, QWidget* parent)
-            : ListView(parent), model_(model), drop_(std::move(drop)), line_(new QWidget(viewport())) {
+            : ListView(parent), model_(model), drop_(std::move(drop)), line_(new DropLine(viewport())) {
         setModel(model);
         setItemDelegate(rows_);
-        line_->setAutoFillBackground(true);
-        QPalette palette = line_->palette();
-        palette.setColor(QPalette::Window, Style::orange());
-        line_->setPalette(palette);
+        line_->setObjectName(QStringLiteral("dropLine"));
         line_->hide();
     }
 
