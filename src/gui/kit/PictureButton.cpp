@@ -26,6 +26,12 @@ QString meaningOf(const QString& picture) {
         {QStringLiteral("edit.png"), QStringLiteral("编辑")},
         {QStringLiteral("email_yellow.png"), QStringLiteral("重新加载")},
         {QStringLiteral("paynow_h.png"), QStringLiteral("立即支付")},
+        {QStringLiteral("Download.png"), QStringLiteral("离线下载")},
+        {QStringLiteral("search.png"), QStringLiteral("搜索")},
+        {QStringLiteral("settings.png"), QStringLiteral("设置")},
+        {QStringLiteral("collection.png"), QStringLiteral("取消收藏")},
+        {QStringLiteral("nocollection.png"), QStringLiteral("收藏")},
+        {QStringLiteral("email_submit.png"), QStringLiteral("提交")},
     };
     return meanings.value(picture);
 }
