@@ -196,23 +196,27 @@ bool render(const Entry& e, const QString& sourceDir, const QString& outputDir) 
     QFile::remove(target);
     if (!QFile::rename(temporary, target)) return fail("cannot rename into " + target.toStdString());
 
-    // The same drawing at one pixel to the point, for screens that show one: a quarter of the
-    // pixels to decode at start-up, and no downscaling when drawn.
-    QImage single(std::max(1, static_cast<int>(std::ceil(e.width))), std::max(1, static_cast<int>(std::ceil(e.height))),
-                  QImage::Format_ARGB32_Premultiplied);
-    single.fill(Qt::transparent);
-    {
-        QPainter painter(&single);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(0, 0, single.width(), single.height()));
+    // The same drawing at one pixel to the point, for screens that show one (a quarter of the
+    // pixels to decode at start-up, and no downscaling when drawn), and at three, for the sharpest
+    // phone screens (no blur from stretching the two-pixel picture).
+    for (const int ratio : {1, 3}) {
+        QImage other(std::max(1, static_cast<int>(std::ceil(e.width * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(e.height * ratio))), QImage::Format_ARGB32_Premultiplied);
+        other.fill(Qt::transparent);
+        {
+            QPainter painter(&other);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            renderer.render(&painter, QRectF(0, 0, other.width(), other.height()));
+        }
+        const QString folder = outputDir + QStringLiteral("/%1x").arg(ratio);
+        const QString otherTarget = folder + "/" + QString::fromStdString(e.name);
+        QDir().mkpath(folder);
+        if (!other.save(otherTarget + ".part", "PNG")) return fail("cannot write " + otherTarget.toStdString());
+        QFile::remove(otherTarget);
+        if (!QFile::rename(otherTarget + ".part", otherTarget)) return fail("cannot rename into " + otherTarget.toStdString());
     }
-    const QString singleTarget = outputDir + "/1x/" + QString::fromStdString(e.name);
-    QDir().mkpath(outputDir + "/1x");
-    if (!single.save(singleTarget + ".part", "PNG")) return fail("cannot write " + singleTarget.toStdString());
-    QFile::remove(singleTarget);
-    if (!QFile::rename(singleTarget + ".part", singleTarget)) return fail("cannot rename into " + singleTarget.toStdString());
     return true;
 }
 

@@ -128,6 +128,24 @@ TEST_F(ArticleScreenTest, ShowsTheArticleWithItsPicturesAndOpensAStoredOneWithou
     EXPECT_EQ(again->shownHtml(), html);
 }
 
+TEST_F(ArticleScreenTest, TheHeadlineAndDateTappedStandAboveTheBody) {
+    auto details = std::make_unique<ArticleScreen>();
+    details->setConsultid(kArticle);
+    details->setConsulttypeid(kHeadlineType);
+    details->setConsulttitle(QStringLiteral("2027年国考<报名>流程 & 须知"));
+    details->setConsulttime(QStringLiteral("2026年12月13日 09:41"));
+    details->show();
+    details->viewWillAppear();
+    ASSERT_TRUE(waitSettled(*details));
+    ASSERT_TRUE(details->webView());
+    // Read as the page shows it: the title as text (never as markup), the date under it, the body
+    // after both.
+    const QStringList lines = details->webView()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("2027年国考<报名>流程 & 须知"));
+    EXPECT_EQ(lines[1], QStringLiteral("2026年12月13日 09:41"));
+}
+
 TEST_F(ArticleScreenTest, AMissingArticleSaysSoWithoutARetry) {
     auto details = open(QStringLiteral("99999"));
     ASSERT_TRUE(waitSettled(*details));

@@ -7,6 +7,7 @@
 #include "kit/DragScrolling.h"
 #include "kit/NavigationStack.h"
 #include "kit/PictureButton.h"
+#include "kit/Style.h"
 #include "news/ColumnFiles.h"
 #include "news/ColumnEditorScreen.h"
 #include "platform/SandboxPaths.h"
@@ -154,4 +155,38 @@ TEST_F(Editor, OffTheHandlesADragScrollsTheList) {
     qltest::drag(list->viewport(), editor->handleRect(1, 5).center(), editor->rowRect(1, 4).center(), 4);
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(file(ql::ColumnFiles::kOthers).at(4), "辽宁");
+}
+
+TEST_F(Editor, ADraggedRowLiftsFollowsTheFingerAndShowsWhereItGoes) {
+    QListView* list = editor->listView();
+    QWidget* viewport = list->viewport();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    auto orangePixels = [&] {
+        const QImage shot = viewport->grab().toImage();
+        int orange = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); x += 4) orange += shot.pixelColor(x, y) == Style::orange();
+        return orange;
+    };
+    const QPoint from = editor->handleRect(1, 2).center();  // 北京
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // Four moments of the drag up the list: the row is lifted under the finger, the place it would
+    // drop at is marked, and nothing is moved yet.
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at(from.x(), from.y() - step * 45);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        auto* lifted = viewport->findChild<QWidget*>(QStringLiteral("liftedRow"));
+        ASSERT_TRUE(lifted && lifted->isVisible()) << step;
+        EXPECT_TRUE(lifted->geometry().contains(at)) << step;
+        EXPECT_EQ(lifted->geometry().top(), editor->rowRect(1, 2).top() - step * 45) << "held where it was taken";
+        EXPECT_GT(orangePixels(), 100) << step;
+        EXPECT_EQ(file(ql::ColumnFiles::kOthers), (Names{"天津", "上海", "北京"}));
+    }
+    send(QEvent::MouseButtonRelease, QPoint(from.x(), from.y() - 180), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(viewport->findChild<QWidget*>(QStringLiteral("liftedRow")), nullptr);
+    EXPECT_EQ(orangePixels(), 0);
+    EXPECT_EQ(home.names.size(), 1u);
 }

@@ -213,3 +213,35 @@ TEST_F(DragScrollingTest, InEditModeTheControlRevealsTheActionAndTheRestOfTheRow
     EXPECT_EQ(list->rowActionButton(), nullptr);
     EXPECT_EQ(taps.size(), 2);
 }
+
+TEST_F(DragScrollingTest, ASwipedRowSlidesAsideForItsButtonAndBack) {
+    QStringList rows;
+    for (int i = 0; i < 10; ++i) rows << QStringLiteral("第%1行 国考申论历年真题精讲与范文点评").arg(i);
+    model.setStringList(rows);
+    list->setRowAction(QStringLiteral("加入下载"), [](int) {});
+    const QRect third = list->visualRect(model.index(2));
+    const QImage before = list->viewport()->grab(third).toImage();
+
+    qltest::drag(this->rows(), QPoint(250, third.center().y()), QPoint(120, third.center().y()));
+    ASSERT_NE(list->rowActionButton(), nullptr);
+    const int slide = list->rowSlide();
+    EXPECT_EQ(slide, list->rowActionButton()->width()) << "slid just far enough to show the whole button";
+    EXPECT_EQ(list->rowActionButton()->geometry().left(), third.right() + 1 - slide);
+    // The row's text moved left with it, none of it under the button.
+    const QImage after = list->viewport()->grab(third).toImage();
+    int moved = 0, differing = 0;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = slide; x < before.width(); ++x) {
+            if (before.pixel(x, y) == before.pixel(0, 0)) continue;  // background
+            ++moved;
+            differing += after.pixel(x - slide, y) != before.pixel(x, y);
+        }
+    EXPECT_GT(moved, 200);
+    EXPECT_LT(differing * 20, moved) << "drawn " << slide << " points further left";
+
+    // A touch elsewhere slides it back: the row is as before and the button is gone.
+    QTest::mouseClick(this->rows(), Qt::LeftButton, {}, QPoint(100, 300));
+    EXPECT_EQ(list->rowSlide(), 0);
+    EXPECT_EQ(list->rowActionButton(), nullptr);
+    EXPECT_EQ(list->viewport()->grab(third).toImage(), before);
+}

@@ -5,6 +5,8 @@
 #include "ServiceControl.h"
 #include "ClientTest.h"
 #include "TourPictures.h"
+
+#include <QFile>
 #include "account/LoginScreen.h"
 #include "account/Logout.h"
 #include "account/RegistrationScreen.h"
@@ -357,6 +359,35 @@ TEST_F(MainFrameTest, MyCoursesFromAPresentedScreenAndLessonPlayerBars) {
     EXPECT_FALSE(stack->isNavigationBarHidden());
 }
 
+// The tour at a phone's pixel ratio: every picture drawn at three pixels to the point, each one
+// its screen when looked at point by point.
+TEST(Program, TourAtThreePixelsToThePoint) {
+    qltest::ServiceProcess service;
+    ASSERT_TRUE(service.ok());
+    qltest::TempDir dir;
+    auto config = service.config().toJson();
+    config["dataDir"] = (dir.path() / "home").string();
+    std::ofstream(dir.path() / "tour.json") << config.dump();
+    auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "tour.json").string(), "--scale", "3",
+                                    "--tour", (dir.path() / "tour").string()});
+    ASSERT_EQ(tour.status, 0) << tour.err;
+    const QDir pictures(QString::fromStdString((dir.path() / "tour").string()));
+    const QImage home = QImage(pictures.filePath("NewsHomeScreen.png")).scaled(320, 568, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QStringList files = pictures.entryList({"*.png"}, QDir::Files);
+    EXPECT_GT(files.size(), 40);
+    for (const QString& file : files) {
+        const QString name = file.chopped(4);
+        const QImage picture(pictures.filePath(file));
+        const QSize points = name == "LessonPlayer" ? QSize(568, 320) : QSize(320, 568);
+        EXPECT_EQ(picture.size(), points * 3) << name.toStdString();
+        // Taken a point at a time (the centre pixel of each 3 × 3), it is its screen.
+        QImage sampled(points, QImage::Format_RGB32);
+        for (int y = 0; y < points.height(); ++y)
+            for (int x = 0; x < points.width(); ++x) sampled.setPixel(x, y, picture.pixel(3 * x + 1, 3 * y + 1));
+        EXPECT_EQ(qltest::tourpictures::fault(name, sampled, home), "") << name.toStdString();
+    }
+}
+
 TEST(Program, FirstFrameAndTour) {
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
@@ -389,15 +420,32 @@ TEST(Program, FirstFrameAndTour) {
     for (const char* name : {"MainFrame-tab0", "MainFrame-tab1", "MainFrame-tab2", "MainFrame-tab3", "MainFrame-tab4", "LoginScreen",
                              "RegistrationScreen", "Alert-offlineWarning", "Alert-version", "ColumnNewsScreen-pulled",
                              "ColumnNewsScreen-loadingMore", "OpenCoursesScreen", "LessonPlayer", "NewsHomeScreen",
-                             "NewsHomeScreen-offline", "ShareSheet", "CourseDetailsScreen"}) {
+                             "NewsHomeScreen-offline", "ShareSheet", "CourseDetailsScreen", "ArticleScreen",
+                             "ColumnEditorScreen-dragging", "LessonListScreen-swiped"}) {
         EXPECT_TRUE(pictures.exists(QString(name) + ".png")) << name;
     }
+    // A screen reader finds a name on every control of every screen.
+    QFile unnamed(pictures.filePath("unnamed-controls.txt"));
+    ASSERT_TRUE(unnamed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(unnamed.readAll()).toStdString(), "");
     // Each picture shows its screen, drawn.
     const QImage home(pictures.filePath("NewsHomeScreen.png"));
     for (const QString& file : pictures.entryList({"*.png"}, QDir::Files)) {
         const QString name = file.chopped(4);
         EXPECT_EQ(qltest::tourpictures::fault(name, QImage(pictures.filePath(file)), home), "") << name.toStdString();
     }
+    // The drag shows the lifted row and the orange line of its drop place; the swiped row has slid
+    // aside for its red button.
+    auto count = [](const QImage& picture, QColor colour) {
+        int n = 0;
+        for (int y = 64; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += qltest::tourpictures::near(picture.pixelColor(x, y), colour, 20);
+        return n;
+    };
+    EXPECT_GT(count(QImage(pictures.filePath("ColumnEditorScreen-dragging.png")), QColor(255, 128, 0)), 300);
+    EXPECT_EQ(count(QImage(pictures.filePath("ColumnEditorScreen.png")), QColor(255, 128, 0)), 0);
+    EXPECT_GT(count(QImage(pictures.filePath("LessonListScreen-swiped.png")), QColor(255, 59, 48)), 2000);
+
     // The tour leaves the user's own home alone.
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "home" / "Documents" / "vidora_new_v14.sqlite"));
 }

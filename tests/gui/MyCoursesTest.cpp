@@ -6,6 +6,7 @@
 #include "ServiceControl.h"
 #include "app/MainFrame.h"
 #include "courses/LessonVideo.h"
+#include "courses/CourseLessonRow.h"
 #include "courses/LessonListScreen.h"
 #include "courses/LessonPlayback.h"
 #include "courses/LessonPlayer.h"
@@ -26,6 +27,7 @@
 #include "protocol/ClockTexts.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,35 @@ TEST_F(MyCoursesTest, AddingALessonTwiceQueuesItOnceAndRefusedAddsWriteNothing) 
     EXPECT_EQ(takeNotice(), QStringLiteral("当前账号不能下载课程，请重新登录后再试"));
     ql::Preferences::standard().setObject("True_userid", "20261");
     EXPECT_EQ(ql::LessonStore().userDownloads().size(), stored);
+}
+
+TEST_F(MyCoursesTest, AQueuedLessonShowsHowItsDownloadStandsAsItGoes) {
+    LessonListScreen* screen = openLessons(10001);
+    const int row = rowOf(screen, 1000102);
+    auto shown = [&] { return CourseLessonRow::downloadText(screen->lessons()[row]); };
+    EXPECT_EQ(shown(), QString());
+    qltest::controlPost(host(), "/control/faults", {{"host", "video"}, {"slowBytesPerSec", 400000}});
+    screen->addToDownloads(row);
+    EXPECT_EQ(shown(), QStringLiteral("等待")) << "queued, nothing arrived yet";
+
+    // The percent climbs while it downloads, without the list being opened again.
+    QSet<QString> percents;
+    ASSERT_TRUE(runUntil([&] {
+        if (shown().endsWith('%') && shown() != QStringLiteral("0%")) percents << shown();
+        return percents.size() >= 3;
+    }, 30000)) << percents.size();
+    auto row0 = ql::LessonDownloads::shared().rows().at(0);
+    row0->pauseButtonPressed();
+    ASSERT_TRUE(runUntil([&] { return shown() == QStringLiteral("已暂停"); }));
+
+    // A failure says so; going on again it finishes.
+    qltest::controlPost(host(), "/control/reset", nlohmann::json::object());
+    qltest::controlPost(host(), "/control/faults", {{"host", "video"}, {"status500", true}});
+    row0->startButtonPressed();
+    ASSERT_TRUE(runUntil([&] { return shown() == QStringLiteral("失败"); }, 10000));
+    qltest::controlPost(host(), "/control/reset", nlohmann::json::object());
+    row0->startButtonPressed();
+    ASSERT_TRUE(runUntil([&] { return shown() == QStringLiteral("已下载"); }, 30000));
 }
 
 TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {

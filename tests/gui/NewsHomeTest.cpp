@@ -308,19 +308,25 @@ TEST_F(NewsHome, RowsAndSliderPicturesOpenTheirArticleAndDragsOpenNothing) {
     EXPECT_EQ(opened()->consulttypeid(), "2000");
 }
 
-TEST_F(NewsHome, OpenLessonsShowAtTheNextReloadAndOnlyThoseWithAVideoOpen) {
-    launch();
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
-    ASSERT_TRUE(qltest::runUntil([&] { return home()->teaserLessons().size() == 2; }, 10000));
+TEST_F(NewsHome, OpenLessonsShowAsTheyArriveAtEveryStartAndOnlyThoseWithAVideoOpen) {
+    // The lessons come last, after the news has been laid out: at a first start and at a start
+    // that shows the stored news at once.
+    qltest::controlPost(host(), "/control/faults",
+                        {{"host", "content"}, {"path", "/API/qlmobile/openclass_list_1.php"}, {"delayMs", 1500}});
+    for (int start = 0; start < 2; ++start) {
+        start == 0 ? launch() : relaunch();
+        ASSERT_TRUE(qltest::runUntil([&] { return home()->headlineNews().size() == 3; }, 10000));
+        if (start == 0) EXPECT_TRUE(home()->model()->lessons().empty()) << "the delay works: news first";
+        ASSERT_TRUE(qltest::runUntil([&] { return home()->model()->lessons().size() == 2; }, 10000)) << start;
+        EXPECT_EQ(home()->teaserLessons().size(), 2u);
+    }
+    clearAsked();
     ql::Lesson none, video;
     none.classTitle = "申论写作专题", none.classUrl = "";
     video.classTitle = "行测速算", video.classUrl = "http://" + ql::Endpoints::hostName(ql::Host::Video) + "/a.mp4";
     home()->getArrayClass({none, video});
-    for (const auto& shown : home()->model()->lessons())
-        EXPECT_NE(ql::textOf(shown.classTitle), "申论写作专题") << "not before a reload";
-    ql::RecordList headlines(home()->headlineNews().begin(), home()->headlineNews().end());
-    home()->getArrayHeadline(headlines);
     ASSERT_EQ(ql::textOf(home()->model()->lessons().at(0).classTitle), "申论写作专题");
+    EXPECT_EQ(home()->headlineNews().size(), 3u) << "the slider keeps its headlines";
 
     std::vector<std::string> opened;
     home()->openLesson = [&](const ql::Lesson& l) { opened.push_back(ql::textOf(l.classTitle)); };

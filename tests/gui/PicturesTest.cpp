@@ -93,17 +93,19 @@ protected:
 
 }  // namespace
 
-TEST(Pictures, EveryManifestPictureIsBuiltAtTwicePointSizeAndIsNotBlank) {
+TEST(Pictures, EveryManifestPictureIsBuiltAtOneTwoAndThreePixelsToThePointAndIsNotBlank) {
     Pictures::clearCache();
     const auto entries = readManifest();
     ASSERT_GT(entries.size(), 100u);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.name.toStdString());
-        // Both renderings are there: two pixels to the point, and one (rounded up).
+        // Every rendering is there: two pixels to the point, one and three (rounded up).
         const QString base = QString::fromStdString(Pictures::folder().string());
         EXPECT_EQ(QImage(base + "/" + entry.name).size(), (entry.points * 2).toSize());
-        EXPECT_EQ(QImage(base + "/1x/" + entry.name).size(),
-                  QSize(int(std::ceil(entry.points.width())), int(std::ceil(entry.points.height()))));
+        for (int ratio : {1, 3})
+            EXPECT_EQ(QImage(base + QStringLiteral("/%1x/").arg(ratio) + entry.name).size(),
+                      QSize(int(std::ceil(entry.points.width() * ratio)), int(std::ceil(entry.points.height() * ratio))))
+                    << ratio;
         const QPixmap picture = Pictures::pixmap(entry.name);
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.devicePixelRatio(), Pictures::pixelRatio());

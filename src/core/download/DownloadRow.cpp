@@ -176,6 +176,7 @@ void DownloadRow::progressChanged(float x) {
         look_.lengthText = format("%.2f/%.2fMB", total * x, total);
         look_.progress = x;
         changed();
+        if (onProgress) onProgress();
     }
     // The progress is stored at 0, 30, 60 and 90 %. Reports come at the pace of the transfer, so
     // a checkpoint passed between two reports is stored at the first report after it.

@@ -97,6 +97,8 @@ public:
     std::function<void()> onChanged;
     // The status changed (set by the owner of the rows).
     std::function<void()> onStatusChanged;
+    // The share downloaded passed another step of the shown percent (set by the owner of the rows).
+    std::function<void()> onProgress;
     std::function<void(const DownloadAlert&)> onAlert;
     std::function<void(const std::filesystem::path&)> onPlay;
 

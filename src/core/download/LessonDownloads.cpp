@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ql {
 
@@ -53,6 +54,7 @@ std::shared_ptr<DownloadRow> LessonDownloads::makeRow(const DownloadRecord& reco
     auto row = std::make_shared<DownloadRow>(std::move(engine), record);
     row->setAutomatic(automatic_.contains(record.vid));
     row->onStatusChanged = [] { shared().changed(); };
+    row->onProgress = [ids = VideoIds{record.uid, record.vid}] { shared().progressed(ids); };
     return row;
 }
 
@@ -324,6 +326,31 @@ ObserverToken LessonDownloads::listen(std::function<void()> listener) {
     auto shared = std::make_shared<std::function<void()>>(std::move(listener));
     listeners_.push_back(shared);
     return ObserverToken(shared);
+}
+
+int LessonDownloads::percentOf(const VideoIds& ids) const {
+    const auto row = rowOf(ids);
+    if (!row) return 0;
+    double share = row->currentSize();
+    if (share <= 0) {
+        // Not running in this run: what the stored sizes say.
+        const double total = std::atof(row->record().filetotalsize.c_str());
+        share = total > 0 ? std::atof(row->record().currentsize.c_str()) / total : 0;
+    }
+    return std::clamp(static_cast<int>(share * 100), 0, 100);
+}
+
+ObserverToken LessonDownloads::listenProgress(std::function<void(const VideoIds&)> listener) {
+    auto shared = std::make_shared<std::function<void(const VideoIds&)>>(std::move(listener));
+    progressListeners_.push_back(shared);
+    return ObserverToken(shared);
+}
+
+void LessonDownloads::progressed(const VideoIds& ids) {
+    const auto listeners = progressListeners_;
+    for (const auto& weak : listeners)
+        if (auto listener = weak.lock()) (*listener)(ids);
+    std::erase_if(progressListeners_, [](const auto& w) { return w.expired(); });
 }
 
 void LessonDownloads::changed() {

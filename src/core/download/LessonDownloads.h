@@ -137,6 +137,11 @@ public:
 
     // Calls `listener` when a row comes or goes or a row's status changes, until the token goes.
     [[nodiscard]] ObserverToken listen(std::function<void()> listener);
+    // How much of a lesson this user queued is here, in whole percent (0 for one not queued).
+    int percentOf(const VideoIds& ids) const;
+    // Calls `listener` with a lesson's ids whenever its download passes another shown percent,
+    // until the token goes (the status listeners hear nothing of it: it comes many times a second).
+    [[nodiscard]] ObserverToken listenProgress(std::function<void(const VideoIds&)> listener);
 
     // The download folder of the logged-in user, Library/Caches/<True_userid>; empty when
     // nobody is logged in or the id is not a plain id.
@@ -169,6 +174,7 @@ private:
     void takeOver(const std::string& user);
     std::shared_ptr<DownloadRow> makeRow(const DownloadRecord& record) const;
     void changed();
+    void progressed(const VideoIds& ids);
 
     // Made as they are needed, so const readers make rows too.
     mutable std::vector<Slot> slots_;
@@ -176,6 +182,7 @@ private:
     std::set<std::string> automatic_;  // videos of automatic rows
     std::map<std::string, std::string> courseTitles_;
     std::vector<std::weak_ptr<std::function<void()>>> listeners_;
+    std::vector<std::weak_ptr<std::function<void(const VideoIds&)>>> progressListeners_;
     ObserverToken network_;
     ObserverToken played_;
 };

@@ -26,6 +26,7 @@ FeedbackScreen::FeedbackScreen(QWidget* parent)
     welcome->setFont(Style::font(16));
     welcome->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Style::grey().name()));
     input_->setGeometry(15, 64, 290, 134);
+    input_->setAccessibleName(QStringLiteral("意见反馈"));
     auto* button = new PictureButton(QStringLiteral("email_submit.png"), {}, this);
     button->setGeometry(100, 210, 120, 34);
     submit_ = button;

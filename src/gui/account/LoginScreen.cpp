@@ -37,6 +37,7 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
     setLeftItem(back);
     auto* login = new PictureButton("login_navRight.png", "login_navRight_highlit.png");
     login->setFixedSize(47, 31);
+    login->setAccessibleName(QStringLiteral("登录"));
     connect(login, &QAbstractButton::clicked, this, [this] { loginAction(); });
     setRightItem(login);
 
@@ -54,8 +55,9 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
     password_ = new FormField("密 码：", "密码", "login_down.png", 70, this);
     password_->setGeometry(10, 307, 300, 44);
     password_->edit()->setEchoMode(QLineEdit::Password);
-    connect(account_->edit(), &QLineEdit::returnPressed, password_->edit(), qOverload<>(&QWidget::setFocus));
-    connect(password_->edit(), &QLineEdit::returnPressed, this, [this] { loginAction(); });
+    // Enter goes from the account to the password, and there logs in.
+    account_->setNextField(password_);
+    setDefaultButton(login);
 
     auto* reg = new QPushButton("注册即送精品课程", this);
     reg->setFlat(true);

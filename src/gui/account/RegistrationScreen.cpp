@@ -28,6 +28,7 @@ RegistrationScreen::RegistrationScreen(QWidget* parent) : Screen(parent) {
     send->setFixedSize(80, 28);
     connect(send, &QAbstractButton::clicked, this, [this] { submit(); });
     setRightItem(send);
+    setDefaultButton(send);
 
     // The form panel, its corners cut to a radius of 8.
     panel_ = new QWidget(this);
@@ -47,6 +48,9 @@ RegistrationScreen::RegistrationScreen(QWidget* parent) : Screen(parent) {
     password_->edit()->setEchoMode(QLineEdit::Password);
     repassword_->edit()->setEchoMode(QLineEdit::Password);
     email_->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    username_->setNextField(password_);
+    password_->setNextField(email_);
+    email_->setNextField(repassword_);
 }
 
 void RegistrationScreen::paintEvent(QPaintEvent*) {

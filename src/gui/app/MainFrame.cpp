@@ -102,6 +102,7 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     for (int i = 0; i < 5; ++i) {
         auto* b = new PictureButton(kButtonPictures[i], {}, tabs_->tabBar());
         b->setFixedSize(42, 42);
+        b->setAccessibleName(QString::fromUtf8(kTitles[i]));
         buttons_[i] = b;
     }
     connect(buttons_[0], &QAbstractButton::clicked, this, [this] { showNews(); });

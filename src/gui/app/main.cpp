@@ -15,6 +15,7 @@
 #include "app/SingleInstance.h"
 #include "diagnostics/Tour.h"
 #include "kit/FirstPaint.h"
+#include "kit/PhoneStyle.h"
 #include "kit/PhoneWindow.h"
 #include "kit/QtMainQueue.h"
 #include "kit/Style.h"
@@ -35,10 +36,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qinglan [--config FILE] [--tour DIR] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
+    "usage: qinglan [--config FILE] [--tour DIR] [--scale N] [--exit-after-first-frame] [--play-file FILE [--play-for S]]\n"
     "               [--download-lesson UID VID]... [--open-course-details NUMBER] [--open-url URL]\n"
     "  --config FILE            client configuration (default: $QINGLAN_CONFIG, else built-in hosts)\n"
     "  --tour DIR               render the main screens to PNG files in DIR and exit\n"
+    "  --scale N                draw at N pixels to the point, as a phone screen of that ratio (1 to 4)\n"
     "  --exit-after-first-frame print the milliseconds to the first painted frame and exit\n"
     "  --play-file FILE         play a lesson file, print the milliseconds to its first frame and exit\n"
     "  --play-for SECONDS       with --play-file: play that long (or to the end) before exiting\n"
@@ -77,6 +79,14 @@ int main(int argc, char** argv) {
         } else if (a == "--download-lesson" && i + 2 < argc) {
             downloads.push_back({argv[i + 1], argv[i + 2]});
             i += 2;
+        } else if (a == "--scale" && i + 1 < argc) {
+            // A phone screen's pixel ratio: everything is drawn at N pixels to the point.
+            const double scale = std::atof(argv[++i]);
+            if (scale < 1 || scale > 4) {
+                std::cerr << "qinglan: --scale takes a ratio from 1 to 4\n";
+                return 2;
+            }
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
         } else if (a == "--play-for" && i + 1 < argc) {
             playFor = std::atof(argv[++i]);
         } else if (a == "--exit-after-first-frame") {
@@ -112,6 +122,7 @@ int main(int argc, char** argv) {
     qlgui::MediaModule::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("qinglan");
+    QApplication::setStyle(new qlgui::PhoneStyle);
     qlgui::QtMainQueue queue;
     ql::MainQueue::setMain(&queue);
 

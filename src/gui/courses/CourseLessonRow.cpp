@@ -15,6 +15,19 @@ QString CourseLessonRow::lengthText(const ql::CourseLesson& lesson) {
     return QStringLiteral("时长：%1分钟").arg(lesson.timelength);
 }
 
+QString CourseLessonRow::downloadText(const CourseLessonEntry& entry) {
+    switch (entry.download) {
+    case State::Finished: return QStringLiteral("已下载");
+    case State::Queued: return QStringLiteral("等待");
+    case State::Downloading: return QStringLiteral("%1%").arg(entry.percent);
+    case State::Paused: return QStringLiteral("已暂停");
+    case State::Failed: return QStringLiteral("失败");
+    case State::None:
+    case State::Missing: break;
+    }
+    return {};
+}
+
 QSize CourseLessonRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kHeight};
 }
@@ -49,10 +62,11 @@ void CourseLessonRow::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->drawText(QRect(x + 109, y + 55, 95, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QString::fromStdString(ql::textOf(entry.lesson.teachername)));
     p->drawText(QRect(x + 170, y + 54, 92, 22), Qt::AlignCenter, lengthText(entry.lesson));
-    if (here) {
-        p->setPen(Style::orange());
+    if (const QString mark = downloadText(entry); !mark.isEmpty()) {
+        // A failure in red; everything else in the orange of the finished mark.
+        p->setPen(entry.download == State::Failed ? Style::destructive() : Style::orange());
         p->setFont(Style::font(11, true));
-        p->drawText(QRect(row.right() + 1 - 52, y + 60, 52, 16), Qt::AlignCenter, QStringLiteral("已下载"));
+        p->drawText(QRect(row.right() + 1 - 52, y + 60, 52, 16), Qt::AlignCenter, mark);
     }
 
     RowPainting::drawDottedLine(p, x, row.bottom() + 1, row.width());

@@ -37,9 +37,12 @@ using Downloads = ql::LessonDownloads;
 
 QString titleOf(const ql::CourseLesson& lesson) { return QString::fromStdString(ql::textOf(lesson.lessionstitle)); }
 
-Downloads::State downloadStateOf(const ql::CourseLesson& lesson) {
+// The lesson with how its download stands now.
+CourseLessonEntry entryOf(const ql::CourseLesson& lesson) {
     const auto ids = ql::videoIdsOfLesson(lesson);
-    return ids ? Downloads::shared().state(*ids) : Downloads::State::None;
+    if (!ids) return {lesson};
+    const auto state = Downloads::shared().state(*ids);
+    return {lesson, state, state == Downloads::State::Downloading ? Downloads::shared().percentOf(*ids) : 0};
 }
 
 // Queues the lesson, afresh when `again` (its old copy goes first).
@@ -136,6 +139,7 @@ LessonListScreen::LessonListScreen(const QString& title, int classId, int classU
         if (playing_) lessonPlayed();
     }));
     downloadsListener_ = Downloads::shared().listen([this] { refreshDownloadStates(); });
+    progressListener_ = Downloads::shared().listenProgress([this](const ql::VideoIds& ids) { refreshDownloadStates(ids); });
     loader_.addPage = [this](const ql::RecordList& records) { addPage(records); };
     loader_.keepRows = [this](int rows) { model_->truncate(rows); };
     loader_.setStoredPages({.storedOn = {pages_.host()}});
@@ -192,6 +196,7 @@ void LessonListScreen::addPage(const ql::RecordList& records) {
     if (!managerButton_) {
         managerButton_ = new FloatingButton("downloadMan.png", QPoint(10, height() - 65), this);
         managerButton_->setObjectName("downloadManagerButton");
+        managerButton_->setAccessibleName(QStringLiteral("下载管理"));
         connect(managerButton_, &QAbstractButton::clicked, this, [this] { openDownloadManager(); });
     }
     setRightItem(modeButton_);
@@ -203,7 +208,7 @@ void LessonListScreen::addPage(const ql::RecordList& records) {
     }
     std::vector<CourseLessonEntry> entries;
     for (const auto& lesson : ql::recordsOf<ql::CourseLesson>(records))
-        entries.push_back({lesson, downloadStateOf(lesson)});
+        entries.push_back(entryOf(lesson));
     model_->append(entries);
 }
 
@@ -373,12 +378,15 @@ void LessonListScreen::addToDownloads(int row) {
     }
 }
 
-void LessonListScreen::refreshDownloadStates() {
+void LessonListScreen::refreshDownloadStates(const std::optional<ql::VideoIds>& only) {
     for (int row = 0; row < model_->rowCount(); ++row) {
-        CourseLessonEntry entry = model_->at(row);
-        const auto state = downloadStateOf(entry.lesson);
-        if (state == entry.download) continue;
-        entry.download = state;
+        const CourseLessonEntry& shown = model_->at(row);
+        if (only) {
+            const auto ids = ql::videoIdsOfLesson(shown.lesson);
+            if (!ids || ids->uid != only->uid || ids->vid != only->vid) continue;
+        }
+        CourseLessonEntry entry = entryOf(shown.lesson);
+        if (entry.download == shown.download && entry.percent == shown.percent) continue;
         model_->set(row, std::move(entry));
     }
 }

@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,9 @@ private:
     void playFile(const QString& file, const ql::CourseLesson& lesson, double startAt);
     // A play this screen started has ended: the lesson becomes the course's last studied.
     void lessonPlayed();
-    // Reads again what this user has downloaded of each lesson, and redraws.
-    void refreshDownloadStates();
+    // Reads again what this user has downloaded of each lesson (or only of the lesson `only`), and
+    // redraws what changed.
+    void refreshDownloadStates(const std::optional<ql::VideoIds>& only = std::nullopt);
     void notice(const QString& text, double seconds);
     void wholeCourseChecked();
 
@@ -126,6 +128,7 @@ private:
     QPushButton* wholeCourse_;
     std::unique_ptr<ql::CourseDownload> wholeCourseCheck_;
     QPointer<OverlayNotice> sizingNotice_;
+    ql::ObserverToken progressListener_;
 };
 
 }  // namespace qlgui

@@ -19,6 +19,7 @@
 #include "courses/VideoIds.h"
 #include "database/LessonStore.h"
 #include "diagnostics/ScratchHome.h"
+#include "diagnostics/UnnamedControls.h"
 #include "download/DownloadManagerScreen.h"
 #include "download/LessonDownloads.h"
 #include "kit/Alert.h"
@@ -48,6 +49,7 @@
 #include "mall/StoredCourses.h"
 #include "mall/SubjectPanel.h"
 #include "news/ArticleScreen.h"
+#include "news/ColumnEditorScreen.h"
 #include "news/NewsHomeScreen.h"
 #include "news/NewsListScreen.h"
 #include "orders/OrderDetailsScreen.h"
@@ -65,7 +67,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,12 +87,27 @@ void settle(int ms = 150) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The controls without a name on each picture, as "picture: control" lines.
+QStringList& unnamedControls() {
+    static QStringList lines;
+    return lines;
+}
+
 bool save(QWidget& window, const QDir& dir, const QString& name, bool settleFirst = true) {
     if (settleFirst) settle();
     const QString file = dir.filePath(name + ".png");
     const bool ok = window.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    for (const QString& control : UnnamedControls::of(&window)) unnamedControls() << name + ": " + control;
     return ok;
+}
+
+// A press, moves or a release on a widget, as a finger gives them.
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
+    const bool held = type != QEvent::MouseButtonRelease;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Lets events run until `ready` holds (or the time is up), then settles as before a picture.
@@ -126,9 +146,15 @@ bool newsTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
     showColumn("北京", "ProvinceNewsScreen");
     home->chooseColumn(0);
 
+    // The article as a tap on its headline opens it: its title and date over the body.
     auto* article = new ArticleScreen();
     article->setConsultid("30001");
     article->setConsulttypeid("2000");
+    for (const auto& headline : home->headlineNews())
+        if (ql::textOf(headline.classId) == "30001") {
+            article->setConsulttitle(QString::fromStdString(ql::textOf(headline.classTitle)));
+            article->setConsulttime(QString::fromStdString(headline.absoluteTime()));
+        }
     stack.push(article, false);
     settleUntil([&] { return article->webView() && article->webView()->pendingPictures() == 0; });
     ok &= save(window, dir, "ArticleScreen");
@@ -136,6 +162,18 @@ bool newsTour(QWidget& window, MainFrame& main, NavigationStack& stack, const QD
 
     emit home->strip()->editRequested();
     ok &= save(window, dir, "ColumnEditorScreen");
+    // A row picked up by its handle and dragged two rows up, still held.
+    if (auto* editor = qobject_cast<ColumnEditorScreen*>(stack.topScreen())) {
+        QWidget* rows = editor->listView()->viewport();
+        QRect handle;
+        for (int row = 1; row < 10 && handle.isEmpty(); ++row) handle = editor->handleRect(1, row);
+        const QPoint from = handle.center();
+        sendMouse(rows, QEvent::MouseButtonPress, from);
+        for (int dy = 10; dy <= 70; dy += 10) sendMouse(rows, QEvent::MouseMove, from - QPoint(0, dy));
+        ok &= save(window, dir, "ColumnEditorScreen-dragging");
+        sendMouse(rows, QEvent::MouseMove, from);
+        sendMouse(rows, QEvent::MouseButtonRelease, from);  // put back where it was
+    }
     stack.pop(false);
 
     // The run moves fast: the picture is taken as it starts, dimmed and with its overlay.
@@ -236,6 +274,9 @@ bool myCoursesTour(QWidget& window, MainFrame& main, NavigationStack& stack, con
     if (player && player->player()) player->player()->done();
     settleUntil([&] { return stack.topScreen() == lessons && !OverlayNotice::visible(&window); });
     ok &= save(window, dir, "LessonListScreen");
+    lessons->listView()->revealRowAction(1);
+    ok &= save(window, dir, "LessonListScreen-swiped");
+    lessons->listView()->revealRowAction(-1);
     lessons->setDownloadMode(true);
     ok &= save(window, dir, "LessonListScreen-edit");
     lessons->setDownloadMode(false);
@@ -653,6 +694,14 @@ int run(const QString& path) {
     ok &= save(window, dir, "Alert-versionForced");
     closeAlerts(window);
 
+    // What a screen reader would find without a name, screen by screen (empty when all is named).
+    QFile unnamed(dir.filePath("unnamed-controls.txt"));
+    if (unnamed.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        for (const QString& line : unnamedControls()) unnamed.write((line + '\n').toUtf8());
+    }
+    if (!unnamedControls().isEmpty())
+        std::fprintf(stderr, "tour: %lld controls without a name (unnamed-controls.txt)\n",
+                     static_cast<long long>(unnamedControls().size()));
     std::printf("tour: %s\n", qPrintable(dir.absolutePath()));
     return ok ? 0 : 1;
 }

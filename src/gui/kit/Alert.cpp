@@ -11,6 +11,7 @@
 
 #include "kit/Animations.h"
 #include "kit/DragScrolling.h"
+#include "kit/NavigationStack.h"
 #include "kit/Style.h"
 
 namespace qlgui {
@@ -115,7 +116,7 @@ void ModalLayer::paintEvent(QPaintEvent*) {
 }
 
 void ModalLayer::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && cancelIndex_ >= 0)
+    if (NavigationStack::isBackKey(e) && cancelIndex_ >= 0)
         press(cancelIndex_);
     else
         e->accept();  // a modal layer lets no key through to the screen under it

@@ -3,6 +3,7 @@
 // blank left margin and a borderless text field over the rest.
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace qlgui {
@@ -14,8 +15,11 @@ public:
               QWidget* parent = nullptr);
     QLineEdit* edit() const { return edit_; }
     QString text() const { return edit_->text(); }
+    // Enter in this field goes on to `next` instead of pressing the form's button.
+    void setNextField(FormField* next);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
@@ -23,6 +27,7 @@ private:
     QString background_;
     int margin_;
     QLineEdit* edit_;
+    QPointer<FormField> next_;
 };
 
 }  // namespace qlgui

@@ -34,6 +34,8 @@ public:
         : QWidget(parent), row_(row), first_(first), last_(last) {
         setFixedHeight(row.height);
         if (row_.accessory) row_.accessory->setParent(this);
+        // A switch at a row's end is named by the row (a screen reader adds its state).
+        if (row_.accessory && row_.accessory->accessibleName().isEmpty()) row_.accessory->setAccessibleName(row_.title);
     }
 
     void tap() {

@@ -1,5 +1,6 @@
 #include "kit/ListView.h"
 
+#include "kit/Animations.h"
 #include "kit/DragScrolling.h"
 #include "kit/ListFooter.h"
 #include "kit/ReloadButton.h"
@@ -7,9 +8,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QVariantAnimation>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qlgui {
@@ -111,30 +115,106 @@ QRect ListView::editControlRect(const QRect& rowRect) {
     return {rowRect.left() + 10, rowRect.center().y() - 11, 22, 22};
 }
 
-void ListView::revealRowAction(int row) {
-    if (actionButton_) {
-        // It may be the button whose click brought us here.
-        actionButton_->hide();
-        actionButton_->deleteLater();
-        actionButton_ = nullptr;
-    }
-    actionRow_ = -1;
-    if (!action_ || !model() || row < 0 || row >= model()->rowCount(rootIndex())) return;
-    const QRect r = visualRect(model()->index(row, 0, rootIndex()));
+QPushButton* ListView::makeActionButton(int row) {
     auto* button = new QPushButton(actionText_, viewport());
     button->setFont(Style::font(15, true));
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none; }")
                               .arg(Style::destructive().name()));
-    const int w = button->fontMetrics().horizontalAdvance(actionText_) + 32;
-    button->setGeometry(r.right() + 1 - w, r.top(), w, r.height());
     connect(button, &QPushButton::clicked, this, [this, row] {
         revealRowAction(-1);
         if (action_) action_(row);
     });
+    return button;
+}
+
+void ListView::revealRowAction(int row) {
+    if (actionButton_) {
+        // The row slides back over its button, which goes once it is covered (it may be the
+        // button whose click brought us here: it is never deleted at once).
+        actionButton_->setEnabled(false);
+        actionButton_ = nullptr;
+        actionRow_ = -1;
+        slideRowTo(0, true);
+    }
+    actionRow_ = -1;
+    if (!action_ || !model() || row < 0 || row >= model()->rowCount(rootIndex())) return;
+    if (slidRow_ != row) slideRowTo(0, false);  // another row sliding back stops where it is
+    QPushButton* button = slidRow_ == row && slidButton_ ? slidButton_.data() : makeActionButton(row);
+    button->setEnabled(true);
     button->show();
-    actionButton_ = button;
-    actionRow_ = row;
+    actionButton_ = slidButton_ = button;
+    actionRow_ = slidRow_ = row;
+    slideRowTo(button->fontMetrics().horizontalAdvance(actionText_) + 32, true);
+}
+
+void ListView::slideRowTo(int offset, bool animated) {
+    if (slideAnimation_) slideAnimation_->stop();
+    if (slidRow_ < 0) return;
+    auto apply = [this](int to) {
+        slide_ = to;
+        placeSlid();
+        if (to > 0) return;
+        // Slid back: the row is whole again and its button goes.
+        if (slidButton_ && slidButton_ != actionButton_) {
+            slidButton_->hide();
+            slidButton_->deleteLater();
+        }
+        slidButton_ = nullptr;
+        slidRow_ = -1;
+    };
+    if (!animated || !Animations::enabled() || !isVisible() || slide_ == offset) {
+        apply(offset);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(slide_);
+    animation->setEndValue(offset);
+    animation->setDuration(Animations::kTransitionMs * 2 / 3);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        slide_ = v.toInt();
+        placeSlid();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [apply, offset] { apply(offset); });
+    slideAnimation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The button stands at the slid row's right end, as if fixed to it.
+void ListView::placeSlid() {
+    if (slidRow_ >= 0 && slidButton_ && model() && slidRow_ < model()->rowCount(rootIndex())) {
+        const QRect r = visualRect(model()->index(slidRow_, 0, rootIndex()));
+        const int w = slidButton_->fontMetrics().horizontalAdvance(actionText_) + 32;
+        slidButton_->setGeometry(r.right() + 1 - slide_, r.top(), w, r.height());
+    }
+    viewport()->update();
+}
+
+// The slid row drawn again over itself, moved left; the strip it uncovers is the button's colour
+// until the button is there.
+void ListView::paintSlidRow(QPainter* painter) {
+    if (slidRow_ < 0 || slide_ <= 0 || !model() || slidRow_ >= model()->rowCount(rootIndex())) return;
+    const QModelIndex index = model()->index(slidRow_, 0, rootIndex());
+    const QRect r = visualRect(index);
+    if (!r.intersects(viewport()->rect())) return;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPixmap row(r.size() * ratio);
+    row.setDevicePixelRatio(ratio);
+    row.fill(Qt::transparent);
+    {
+        QPainter p(&row);
+        p.fillRect(QRect(QPoint(), r.size()), viewport()->palette().brush(QPalette::Base));
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(QPoint(), r.size());
+        itemDelegateForIndex(index)->paint(&p, option, index);
+    }
+    painter->save();
+    painter->setClipRect(r);
+    painter->fillRect(r, Style::destructive());
+    painter->drawPixmap(r.topLeft() - QPoint(slide_, 0), row);
+    painter->restore();
 }
 
 void ListView::mousePressEvent(QMouseEvent* event) {
@@ -167,9 +247,14 @@ void ListView::mouseMoveEvent(QMouseEvent* event) {
         sideways_ = true;
     if (sideways_) {
         const QModelIndex index = indexAt(pressAt_);
-        if (action_ && d.x() <= -30 && index.isValid()) {
+        if (!action_ || !index.isValid()) return;
+        if (d.x() <= -30) {
             revealRowAction(index.row());
             pressTaken_ = true;
+        } else if (slidRow_ < 0 || slidRow_ == index.row()) {
+            // Until it is far enough to reveal the button, the row follows the finger.
+            slidRow_ = index.row();
+            slideRowTo(std::max(0, -d.x()), false);
         }
         return;
     }
@@ -178,6 +263,8 @@ void ListView::mouseMoveEvent(QMouseEvent* event) {
 
 void ListView::mouseReleaseEvent(QMouseEvent* event) {
     const bool notATap = pressTaken_ || sideways_;
+    // A swipe let go before it revealed the button slides back.
+    if (!actionButton_ && slidRow_ >= 0) slideRowTo(0, true);
     pressTaken_ = sideways_ = false;
     // A touch that belonged to the action, or went sideways, is not a tap on the row.
     if (notATap) return;
@@ -187,12 +274,14 @@ void ListView::mouseReleaseEvent(QMouseEvent* event) {
 void ListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     if (actionButton_) revealRowAction(-1);
+    placeSlid();
 }
 
 void ListView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (!editing_ || !action_ || !model()) return;
     QPainter p(viewport());
+    paintSlidRow(&p);
+    if (!editing_ || !action_ || !model()) return;
     p.setRenderHint(QPainter::Antialiasing);
     const int rows = model()->rowCount(rootIndex());
     const QModelIndex first = indexAt(QPoint(1, 0));

@@ -5,14 +5,15 @@
 // under the rows while the next page loads; a list whose load failed with nothing to show
 // offers a reload.
 //
-// A list may give its rows one action (delete, add to downloads, …): a swipe to the left on a
-// row reveals the action's button at the row's right end, and in edit mode every row shows a
-// round control at its left that reveals it too. A tap on the button acts; any other touch, or
-// scrolling, only hides it.
+// A list may give its rows one action (delete, add to downloads, …): a swipe to the left slides
+// the row along with the finger and reveals the action's button at its right end, and in edit
+// mode every row shows a round control at its left that reveals it too. A tap on the button
+// acts; any other touch, or scrolling, slides the row back over it.
 
 #include <QListView>
 #include <QPushButton>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <functional>
 
@@ -57,6 +58,8 @@ public:
     // The revealed button, or null; and the row it stands on (-1 when none).
     QPushButton* rowActionButton() const;
     int rowActionRow() const { return actionButton_ ? actionRow_ : -1; }
+    // How far the row with the action slides left now (0 when no row is slid).
+    int rowSlide() const { return slide_; }
     // How far a row's content moves right to make room for the edit control: 0 unless the list
     // that draws the row is editing.
     static int editIndent(const QStyleOptionViewItem& option);
@@ -76,6 +79,12 @@ private:
     static QRect editControlRect(const QRect& rowRect);
 
     void lastRowCheck();
+    QPushButton* makeActionButton(int row);
+    // Slides the row to `offset` points left, animated or at once, keeping its button at its
+    // right end; a row slid back to 0 lets its button go.
+    void slideRowTo(int offset, bool animated);
+    void placeSlid();
+    void paintSlidRow(QPainter* painter);
 
     ListFooter* footer_ = nullptr;
     QPointer<ReloadButton> reload_;
@@ -86,6 +95,11 @@ private:
     bool editing_ = false;
     QPointer<QPushButton> actionButton_;
     int actionRow_ = -1;
+    // The row drawn slid (the revealed one, or one sliding back), its button and how far it is.
+    int slidRow_ = -1;
+    QPointer<QPushButton> slidButton_;
+    int slide_ = 0;
+    QPointer<QVariantAnimation> slideAnimation_;
     // The touch under way: where it began, and whether it belongs to the row action (a swipe,
     // a touch on the edit control, or the touch that hides a revealed button) rather than a tap.
     QPoint pressAt_;

@@ -1,6 +1,8 @@
 #include "kit/NavigationStack.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <QFontMetrics>
 #include <QLabel>
@@ -399,6 +401,58 @@ void NavigationStack::finishTransition() {
 }  // namespace qlgui
 
 namespace qlgui {
+
+bool NavigationStack::isBackKey(const QKeyEvent* event) {
+    const int mods = static_cast<int>(event->modifiers()) & ~static_cast<int>(Qt::KeypadModifier);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Back:
+    case Qt::Key_Backspace: return mods == 0;
+    // Some keyboard maps report the Alt key as Meta.
+    case Qt::Key_Left: return mods == static_cast<int>(Qt::AltModifier) || mods == static_cast<int>(Qt::MetaModifier);
+    default: return false;
+    }
+}
+
+namespace {
+
+// A button the user could press now: on screen, enabled, not in the middle of going away.
+QAbstractButton* pressable(QWidget* widget) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+}  // namespace
+
+bool NavigationStack::goBack() {
+    NavigationStack* stack = this;
+    while (stack->presented()) stack = stack->presented();
+    Screen* top = stack->topScreen();
+    if (!top || stack->isTransitioning()) return false;
+    // The screen's own back button first: it may do more than pop (close a presented login, go
+    // back to the root).
+    QAbstractButton* back = pressable(top->leftItem());
+    if (!back) back = pressable(stack->navigationBar()->backButton());
+    if (!back) return false;
+    back->click();
+    return true;
+}
+
+bool NavigationStack::handleKey(QKeyEvent* event) {
+    if (isBackKey(event)) return goBack();
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    Screen* front = frontScreen();
+    QAbstractButton* button = front ? pressable(front->defaultButton()) : nullptr;
+    if (!button) return false;
+    button->click();
+    return true;
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent* event) {
+    // Keys no widget of the screens took come here on their way up to the window.
+    if (handleKey(event)) event->accept();
+    else QWidget::keyPressEvent(event);
+}
 
 Screen* NavigationStack::frontScreen() const {
     const NavigationStack* stack = this;

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QParallelAnimationGroup;
 
@@ -99,6 +100,15 @@ public:
     // Where the screens are laid: the stack below the bar.
     QWidget* contentArea() const { return content_; }
 
+    // The phone's back and enter keys, for the screen the user sees. Escape, Backspace and Alt+Left
+    // go back as its back button does (the screen's own left button, or the stack's), which pops a
+    // pushed screen and dismisses a presented one; Enter and Return press its default button.
+    // False when the key is none of these or the front screen has nothing to press.
+    bool handleKey(QKeyEvent* event);
+    static bool isBackKey(const QKeyEvent* event);
+    // Presses the front screen's back button, as a back key does; false when it shows none.
+    bool goBack();
+
     bool isTransitioning() const { return static_cast<bool>(transitionDone_); }
     // Completes a running transition at once.
     void finishTransition();
@@ -110,6 +120,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Move {

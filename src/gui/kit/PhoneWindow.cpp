@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QPainter>
 #include <QThreadPool>
 #include <atomic>
 
+#include "kit/Alert.h"
+#include "kit/NavigationStack.h"
 #include "kit/Spinner.h"
 #include "kit/Style.h"
 #include "platform/Clock.h"
@@ -116,6 +120,19 @@ PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent), status_(new PhoneSt
     setPalette(pal);
     setAutoFillBackground(true);
     status_->setGeometry(0, 0, width(), Style::kStatusBarHeight);
+    // Alt+Left, the desktop's back, is a shortcut of the window: the widget with the focus (a
+    // button, a list) would otherwise take the arrow for itself. An open alert or sheet goes first.
+    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    connect(back, &QShortcut::activated, this, [this] {
+        if (isLandscape()) return;
+        ModalLayer* layer = Alert::visible(this);
+        if (!layer) layer = ActionSheet::visible(this);
+        if (layer) {
+            if (layer->cancelIndex() >= 0) layer->press(layer->cancelIndex());
+            return;
+        }
+        if (auto* stack = qobject_cast<NavigationStack*>(content_.data())) stack->goBack();
+    });
 }
 
 void PhoneWindow::setContent(QWidget* content) {
@@ -138,6 +155,12 @@ void PhoneWindow::setLandscape(bool landscape) {
     if (landscape) setFixedSize(Style::kScreenHeight, Style::kScreenWidth);
     else setFixedSize(Style::kScreenWidth, Style::kScreenHeight);
     if (content_) content_->setVisible(!landscape);
+}
+
+void PhoneWindow::keyPressEvent(QKeyEvent* event) {
+    auto* stack = qobject_cast<NavigationStack*>(content_.data());
+    if (stack && !isLandscape() && stack->handleKey(event)) event->accept();
+    else QWidget::keyPressEvent(event);
 }
 
 void PhoneWindow::resizeEvent(QResizeEvent*) {

@@ -76,6 +76,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    // Keys nothing on the screens took (or that came while nothing had the focus) go to the
+    // navigation stack of the content: the phone's back and enter.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PhoneStatusBar* status_;

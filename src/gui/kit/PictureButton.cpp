@@ -1,11 +1,42 @@
 #include "kit/PictureButton.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include "kit/Pictures.h"
 #include "kit/Style.h"
 
 namespace qlgui {
+
+namespace {
+
+// What the pictures of buttons that carry no text show, as a screen reader says it.
+QString meaningOf(const QString& picture) {
+    static const QHash<QString, QString> meanings{
+        {QStringLiteral("back.png"), QStringLiteral("返回")},
+        {QStringLiteral("back_market.png"), QStringLiteral("返回")},
+        {QStringLiteral("classDetails_back.png"), QStringLiteral("返回")},
+        {QStringLiteral("share.png"), QStringLiteral("分享")},
+        {QStringLiteral("login_navRight.png"), QStringLiteral("登录")},
+        {QStringLiteral("startdownload.png"), QStringLiteral("选择下载")},
+        {QStringLiteral("startdownload_done.png"), QStringLiteral("完成选择下载")},
+        {QStringLiteral("downloadMan.png"), QStringLiteral("下载管理")},
+        {QStringLiteral("Done_nomal.png"), QStringLiteral("完成")},
+        {QStringLiteral("go_on_study.png"), QStringLiteral("继续学习")},
+        {QStringLiteral("edit.png"), QStringLiteral("编辑")},
+        {QStringLiteral("email_yellow.png"), QStringLiteral("重新加载")},
+        {QStringLiteral("paynow_h.png"), QStringLiteral("立即支付")},
+        {QStringLiteral("Download.png"), QStringLiteral("离线下载")},
+        {QStringLiteral("search.png"), QStringLiteral("搜索")},
+        {QStringLiteral("settings.png"), QStringLiteral("设置")},
+        {QStringLiteral("collection.png"), QStringLiteral("取消收藏")},
+        {QStringLiteral("nocollection.png"), QStringLiteral("收藏")},
+        {QStringLiteral("email_submit.png"), QStringLiteral("提交")},
+    };
+    return meanings.value(picture);
+}
+
+}  // namespace
 
 PictureButton::PictureButton(const QString& normal, const QString& highlighted, QWidget* parent)
         : QAbstractButton(parent) {
@@ -17,6 +48,11 @@ PictureButton::PictureButton(const QString& normal, const QString& highlighted, 
 void PictureButton::setPictures(const QString& normal, const QString& highlighted) {
     normalName_ = normal;
     highlightedName_ = highlighted;
+    // The name follows the picture unless the button was given one of its own.
+    if (const QString meaning = meaningOf(normal); !meaning.isEmpty() && (accessibleName().isEmpty() || namedByPicture_)) {
+        setAccessibleName(meaning);
+        namedByPicture_ = true;
+    }
     update();
 }
 

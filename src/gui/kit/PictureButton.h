@@ -1,6 +1,7 @@
 #pragma once
 // A button drawn from pictures: a background picture stretched over the button (another one
-// while it is held down or selected) with an optional centred text on top.
+// while it is held down or selected) with an optional centred text on top. A screen reader names
+// it by its text, or by what its picture shows.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -37,6 +38,7 @@ private:
     QString normalName_, highlightedName_, selectedName_;
     QColor textColor_{Qt::white};
     bool selected_ = false;
+    bool namedByPicture_ = false;
 };
 
 }  // namespace qlgui

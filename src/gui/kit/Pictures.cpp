@@ -77,11 +77,13 @@ void reportMiss(const QString& key, const QString& name, const char* why) {
 }  // namespace
 
 qreal Pictures::pixelRatio() {
-    return qApp && qApp->devicePixelRatio() > 1 ? kPixelRatio : 1;
+    const qreal screen = qApp ? qApp->devicePixelRatio() : 1;
+    return screen <= 1 ? 1 : screen <= kPixelRatio ? kPixelRatio : kLargestRatio;
 }
 
 QString Pictures::pathOf(const QString& name) {
-    const auto base = pixelRatio() < kPixelRatio ? folder() / "1x" : folder();
+    const qreal ratio = pixelRatio();
+    const auto base = ratio < kPixelRatio ? folder() / "1x" : ratio > kPixelRatio ? folder() / "3x" : folder();
     return QString::fromStdString((base / name.toStdString()).string());
 }
 

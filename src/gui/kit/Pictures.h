@@ -1,8 +1,9 @@
 #pragma once
 // The app's pictures, by file name ("back.png"). They are rendered at two pixels to the point into
-// the resource folder's "pictures" folder, and at one pixel to the point into its "1x" folder; a
-// screen of ratio 1 gets the second (a quarter of the pixels to decode). A pixmap from here
-// carries its device pixel ratio, so it lays out at its size in points either way.
+// the resource folder's "pictures" folder, at one pixel to the point into its "1x" folder and at
+// three into its "3x" folder; a screen gets the set of its ratio, or the next sharper one (a
+// screen of ratio 1 gets a quarter of the pixels to decode). A pixmap from here carries its
+// device pixel ratio, so it lays out at its size in points either way.
 
 #include <QIcon>
 #include <QPixmap>
@@ -17,7 +18,8 @@ namespace qlgui {
 class Pictures {
 public:
     static constexpr qreal kPixelRatio = 2;
-    // The ratio of the pictures handed out: 2, or 1 on a screen of ratio 1.
+    static constexpr qreal kLargestRatio = 3;
+    // The ratio of the pictures handed out: 1 on a screen of ratio 1, 2 up to ratio 2, else 3.
     static qreal pixelRatio();
 
     // The picture, loaded once and then kept. A missing or unreadable picture (or a name that is not

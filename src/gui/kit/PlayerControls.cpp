@@ -77,12 +77,14 @@ PlayerControls::PlayerControls(MoviePlayer* player, const QString& title, QWidge
     title_->setText(title);
 
     play_ = toolButton(bottom_);
+    play_->setAccessibleName(QStringLiteral("播放"));
     connect(play_, &QToolButton::clicked, this, [this] { player_->isPlaying() ? player_->pause() : player_->play(); });
     elapsed_ = whiteLabel(bottom_, 12, Qt::AlignCenter);
     total_ = whiteLabel(bottom_, 12, Qt::AlignCenter);
     seek_ = new QSlider(Qt::Horizontal, bottom_);
     seek_->setFocusPolicy(Qt::NoFocus);
     seek_->setRange(0, 0);
+    seek_->setAccessibleName(QStringLiteral("播放进度"));
     // Seeking follows the thumb once it is let go (or a click on the groove), not every pixel of
     // a drag, so that a network stream is not asked for a dozen places at once.
     connect(seek_, &QSlider::sliderReleased, this, [this] { player_->seek(seek_->value()); });
@@ -92,6 +94,7 @@ PlayerControls::PlayerControls(MoviePlayer* player, const QString& title, QWidge
     });
     rateButton_ = toolButton(bottom_);
     rateButton_->setFont(Style::font(13, true));
+    rateButton_->setAccessibleName(QStringLiteral("播放速度"));
     connect(rateButton_, &QToolButton::clicked, this, [this] { nextRate(); });
 
     connect(player_, &MoviePlayer::positionChanged, this, &PlayerControls::showPosition);
@@ -145,6 +148,7 @@ void PlayerControls::showDuration(double seconds) {
 
 void PlayerControls::showPlaying(bool playing) {
     play_->setIcon(glyph(playing));
+    play_->setAccessibleName(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
     play_->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }
 

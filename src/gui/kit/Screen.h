@@ -3,6 +3,7 @@
 // the screen is on top, and life-cycle hooks that the navigation stack calls as the screen
 // comes and goes.
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,10 @@ public:
     void setRightItem(QWidget* item);
     QWidget* leftItem() const { return left_; }
     QWidget* rightItem() const { return right_; }
+
+    // The form's main button, which Enter and Return press (see NavigationStack::handleKey).
+    void setDefaultButton(QAbstractButton* button) { default_ = button; }
+    QAbstractButton* defaultButton() const { return default_; }
 
     // A screen without a left item below the root shows the stack's back button unless hidden.
     void setHidesBackButton(bool hides);
@@ -72,6 +77,7 @@ private:
     QString pageName_;
     QString background_;
     QPointer<QWidget> left_, right_;
+    QPointer<QAbstractButton> default_;
     QPointer<NavigationStack> stack_;
     bool hidesBackButton_ = false;
 };

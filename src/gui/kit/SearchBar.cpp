@@ -3,6 +3,7 @@
 #include "kit/Style.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,8 @@ SearchBar::SearchBar(const QString& placeholder, QWidget* parent) : QWidget(pare
     field_->setClearButtonEnabled(true);
     field_->setFont(Style::font(14));
     field_->setStyleSheet("QLineEdit { background: transparent; }");
+    field_->setAccessibleName(placeholder.isEmpty() ? QStringLiteral("搜索") : placeholder);
+    for (auto* clear : field_->findChildren<QToolButton*>()) clear->setAccessibleName(QStringLiteral("清除"));
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         if (!field_->text().trimmed().isEmpty()) emit searchRequested(field_->text());
     });

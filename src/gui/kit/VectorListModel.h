@@ -1,13 +1,28 @@
 #pragma once
 // A list model over a vector of plain records, for lists whose rows a delegate draws from the
 // record itself (VectorListModel<T>::of(index) in paint). Rows come in pages (append) or as a
-// whole new list (replace).
+// whole new list (replace). A screen reader names each row by its record's title.
 
 #include <QAbstractListModel>
+#include <QString>
 
+#include <string>
 #include <vector>
 
+#include "api/Records.h"
+
 namespace qlgui {
+
+// The title of a record as a screen reader says it: the first title field the record has.
+template <typename T>
+QString accessibleTitleOf(const T& item) {
+    if constexpr (requires { item.lesson; }) return accessibleTitleOf(item.lesson);
+    else if constexpr (requires { ql::textOf(item.lessionstitle); }) return QString::fromStdString(ql::textOf(item.lessionstitle));
+    else if constexpr (requires { ql::textOf(item.classTitle); }) return QString::fromStdString(ql::textOf(item.classTitle));
+    else if constexpr (requires { ql::textOf(item.Title); }) return QString::fromStdString(ql::textOf(item.Title));
+    else if constexpr (requires { std::string(item.fullName); }) return QString::fromStdString(item.fullName);
+    else return {};
+}
 
 template <typename T>
 class VectorListModel : public QAbstractListModel {
@@ -48,7 +63,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(items_.size());
     }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::AccessibleTextRole || !index.isValid() || index.row() >= rowCount()) return {};
+        return accessibleTitleOf(at(index.row()));
+    }
 
 private:
     std::vector<T> items_;

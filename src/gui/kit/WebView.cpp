@@ -1,6 +1,7 @@
 #include "kit/WebView.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include "kit/DragScrolling.h"
 #include "kit/ImageLoader.h"
+#include "kit/NavigationStack.h"
 #include "kit/Pictures.h"
 #include "kit/SidewaysBlocks.h"
 #include "kit/Style.h"
@@ -60,6 +62,7 @@ QPixmap placeholder() {
 }  // namespace
 
 WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
+    setAccessibleName(QStringLiteral("页面内容"));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -160,6 +163,14 @@ QPixmap WebView::fitted(const QPixmap& pixmap) const {
         out.setDevicePixelRatio(ratio);
     }
     return out;
+}
+
+void WebView::keyPressEvent(QKeyEvent* event) {
+    if (NavigationStack::isBackKey(event)) {
+        event->ignore();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace qlgui

@@ -51,6 +51,8 @@ public:
 
     // Pictures come from the network (never from local files); until one arrives it takes no room.
     QVariant loadResource(int type, const QUrl& name) override;
+    // The page keeps no history: the back keys go on to the screen (the phone's back).
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     void pictureArrived(const QUrl& url);

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
@@ -44,12 +46,33 @@ private:
     std::function<bool(const QString&)> stops_;
 };
 
+// Pages scroll as on a phone: a thin bar over the content instead of the desktop's wide gutter.
+// The style goes into every page and frame the profile loads, as soon as its document is there.
+void useThinScrollBars(QWebEngineProfile* profile) {
+    static const char* const kStyle =
+        "html{overflow:overlay}"
+        "::-webkit-scrollbar{width:3px;height:3px;background:transparent}"
+        "::-webkit-scrollbar-track{background:transparent}"
+        "::-webkit-scrollbar-thumb{background:rgba(0,0,0,0.35);border-radius:1.5px}"
+        "::-webkit-scrollbar-corner,::-webkit-scrollbar-button{display:none}";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("thinScrollBars"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral("(function(){var s=document.createElement('style');s.textContent='%1';"
+                                        "(document.head||document.documentElement).appendChild(s);})();")
+                             .arg(QLatin1String(kStyle)));
+    profile->scripts()->insert(script);
+}
+
 }  // namespace
 
 BrowserPage::BrowserPage(QWidget* parent, const QString& appScheme, PageEvents events)
     : events_(std::move(events)), profile_(new QWebEngineProfile), view_(new QWebEngineView(parent)) {
     // A profile without a storage name keeps its cookies and cache in memory only.
     profile_->installUrlSchemeHandler(appScheme.toUtf8(), new AppSchemeHandler(profile_, events_.appUrlOpened));
+    useThinScrollBars(profile_);
     view_->setPage(new StoppingPage(profile_, view_, events_.stopsAt));
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     QObject::connect(view_, &QWebEngineView::loadStarted, view_, [this] {

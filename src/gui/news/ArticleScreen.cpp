@@ -31,6 +31,16 @@ const ql::NewsItem* firstArticle(const ql::RecordList& records) {
 
 QString text(const ql::Text& field) { return QString::fromStdString(ql::textOf(field)); }
 
+// The headline and date over the body, as the reader saw them in the list they tapped.
+QString headlineHtml(const QString& title, const QString& time) {
+    if (title.trimmed().isEmpty()) return {};
+    QString html = QStringLiteral("<h2 style=\"font-size:19px; margin:12px 0 4px 0;\">%1</h2>").arg(title.toHtmlEscaped());
+    if (!time.trimmed().isEmpty())
+        html += QStringLiteral("<p style=\"color:%1; font-size:12px; margin:0 0 10px 0;\">%2</p>")
+                    .arg(Style::grey().name(), time.toHtmlEscaped());
+    return html;
+}
+
 }  // namespace
 
 ArticleScreen::ArticleScreen(QWidget* parent)
@@ -93,6 +103,7 @@ void ArticleScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
 void ArticleScreen::showFailure(const QString& message, int height, bool retries) {
     if (retries) {
         auto* button = new QPushButton(this);
+        button->setAccessibleName(QStringLiteral("重新加载"));
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         button->setGeometry(0, -10, Style::kScreenWidth, Style::kScreenHeight - Style::kNavBarHeight);
@@ -135,7 +146,11 @@ void ArticleScreen::showArticle() {
     const ql::NewsItem* article = firstArticle(records_);
     const std::string body = article ? ql::textOf(article->classUrl) : std::string();
     const QString base = QStringLiteral("http://%1/").arg(QString::fromStdString(ql::Endpoints::hostName(ql::Host::Main)));
-    const QString html = QString::fromStdString(ql::ArticleHtml::prepare(body));
+    QString title = consulttitle_, time = consulttime_;
+    if (article && title.isEmpty()) title = text(article->classTitle);
+    if (article && time.isEmpty() && !ql::textOf(article->classTimeLength).empty())
+        time = QString::fromStdString(article->absoluteTime());
+    const QString html = headlineHtml(title, time) + QString::fromStdString(ql::ArticleHtml::prepare(body));
     // The fresh copy of the stored article is mostly the same: the page stays where the reader is.
     if (html != webView_->html()) webView_->loadHtml(html, QUrl(base));
 }

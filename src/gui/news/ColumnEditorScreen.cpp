@@ -1,6 +1,8 @@
 #include "news/ColumnEditorScreen.h"
 
 #include <QAbstractListModel>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +35,16 @@ constexpr int kPastTheEnd = 1 << 20;
 
 enum Role { HeaderRole = Qt::UserRole + 1, SectionRole, RowRole, MovableRole };
 
+// The orange line where a dragged row would drop, painted by itself (it must show whatever the
+// palettes around it say).
+class DropLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Style::orange()); }
+};
+
 QRect handleIn(const QRect& row) { return {row.right() + 1 - kHandleWidth, row.top(), kHandleWidth, row.height()}; }
 
 // Headers as the platform's plain list draws them; rows as plain cells with the handle drawn
@@ -40,6 +52,10 @@ QRect handleIn(const QRect& row) { return {row.right() + 1 - kHandleWidth, row.t
 class RowPainter : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The row picked up by a drag (a position in the column, -1 for none): its place shows empty
+    // while the row itself follows the finger.
+    int lifted = -1;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         return {Style::kScreenWidth,
@@ -50,6 +66,11 @@ public:
         const QRect r = option.rect;
         p->save();
         const bool header = index.data(HeaderRole).toBool();
+        if (index.row() == lifted) {
+            p->fillRect(r, Style::categoriesPanel());
+            p->restore();
+            return;
+        }
         p->fillRect(r, header ? Style::lightGrey() : QColor(Qt::white));
         p->setPen(header ? Style::darkGrey() : QColor(Qt::black));
         p->setFont(Style::font(header ? 14 : 16, header));
@@ -114,13 +135,10 @@ private:
 class ColumnEditorScreen::List : public ListView {
 public:
     List(Model* model, std::function<void(Place, Place)> drop, QWidget* parent)
-            : ListView(parent), model_(model), drop_(std::move(drop)), line_(new QWidget(viewport())) {
+            : ListView(parent), model_(model), drop_(std::move(drop)), line_(new DropLine(viewport())) {
         setModel(model);
-        setItemDelegate(new RowPainter(this));
-        line_->setAutoFillBackground(true);
-        QPalette palette = line_->palette();
-        palette.setColor(QPalette::Window, Style::orange());
-        line_->setPalette(palette);
+        setItemDelegate(rows_);
+        line_->setObjectName(QStringLiteral("dropLine"));
         line_->hide();
     }
 
@@ -137,7 +155,9 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && onHandle(e->position().toPoint())) {
-            dragged_ = model_->placeOf(indexAt(e->position().toPoint()).row());
+            const QModelIndex index = indexAt(e->position().toPoint());
+            dragged_ = model_->placeOf(index.row());
+            lift(index, e->position().toPoint());
             showDropLine(e->position().toPoint());
             return;
         }
@@ -149,6 +169,8 @@ protected:
         if (y < kAutoScrollEdge) verticalScrollBar()->setValue(verticalScrollBar()->value() - kAutoScrollStep);
         if (y > viewport()->height() - kAutoScrollEdge)
             verticalScrollBar()->setValue(verticalScrollBar()->value() + kAutoScrollStep);
+        // The line over the lifted row, which would hide where it goes.
+        follow(e->position().toPoint());
         showDropLine(e->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -157,6 +179,7 @@ protected:
         const Place to = proposedPlace(e->position().toPoint());
         dragged_.reset();
         line_->hide();
+        putDown();
         drop_(from, to);
     }
 
@@ -190,9 +213,55 @@ private:
         line_->raise();
     }
 
+    // The row picked up: drawn once into a card that lifts off the list (a shadow under it) and
+    // follows the finger, keeping the point where the finger took it.
+    void lift(const QModelIndex& index, QPoint at) {
+        const QRect r = visualRect(index);
+        const qreal ratio = viewport()->devicePixelRatioF();
+        QPixmap picture(r.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = QRect(QPoint(), r.size());
+            rows_->paint(&p, option, index);
+        }
+        delete lifted_;
+        lifted_ = new QLabel(viewport());
+        lifted_->setObjectName(QStringLiteral("liftedRow"));
+        lifted_->setPixmap(picture);
+        lifted_->resize(r.size());
+        auto* shadow = new QGraphicsDropShadowEffect(lifted_);
+        shadow->setBlurRadius(12);
+        shadow->setOffset(0, 3);
+        shadow->setColor(QColor(0, 0, 0, 110));
+        lifted_->setGraphicsEffect(shadow);
+        grabbedAt_ = at.y() - r.top();
+        rows_->lifted = index.row();
+        viewport()->update();
+        follow(at);
+        lifted_->show();
+    }
+    void follow(QPoint at) {
+        if (!lifted_) return;
+        lifted_->move(0, at.y() - grabbedAt_);
+        lifted_->raise();
+    }
+    void putDown() {
+        delete lifted_;
+        lifted_ = nullptr;
+        rows_->lifted = -1;
+        viewport()->update();
+    }
+
     Model* model_;
     std::function<void(Place, Place)> drop_;
     QWidget* line_;
+    RowPainter* rows_ = new RowPainter(this);
+    QLabel* lifted_ = nullptr;
+    int grabbedAt_ = 0;
     std::optional<Place> dragged_;
 };
 

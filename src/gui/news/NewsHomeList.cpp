@@ -43,6 +43,8 @@ QVariant NewsHomeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Kind kind = kindOf(index.row());
     if (role == KindRole) return static_cast<int>(kind);
+    // The slider row is named for what it shows; its pictures are the cell's own buttons.
+    if (kind == Kind::Slider && role == Qt::AccessibleTextRole) return QStringLiteral("头条");
     const int at = positionOf(index.row());
     if (kind == Kind::News) {
         const auto& item = news_[static_cast<size_t>(at)];

@@ -238,8 +238,10 @@ void NewsHomeScreen::getArrayHeadline(const ql::RecordList& items) {
 void NewsHomeScreen::getArrayClass(const ql::RecordList& items) {
     auto lessons = ql::recordsOf<ql::Lesson>(items);
     if (!rowsArrived(lessons.empty(), "", false)) return;
-    // Shown at the next reload of the list.
+    // Shown at once: at a start the news usually comes first (stored), and the lessons must not
+    // wait for a pull to show.
     teaserLessons_ = std::move(lessons);
+    reloadList();
 }
 
 void NewsHomeScreen::getDidFailWithError(const std::optional<ql::HttpError>&) {
