@@ -262,6 +262,10 @@ void MainFrame::undim() {
     mask_->hide();
 }
 
+MainFrame::~MainFrame() {
+    if (versionCall_) versionCall_->cancel();
+}
+
 void MainFrame::checkVersion() {
     versionCall_ = ql::VersionCheck::checkAutomatically([this](std::optional<ql::VersionAlert> alert) {
         versionCall_.reset();

@@ -33,6 +33,8 @@ class MainFrame : public NavBarScreen, public ql::AnswerReceiver {
     Q_OBJECT
 public:
     explicit MainFrame(QWidget* parent = nullptr);
+    // A version check still under way is called off: its answer must not reach a frame that is gone.
+    ~MainFrame() override;
 
     // Tab button actions.
     void showNews();
