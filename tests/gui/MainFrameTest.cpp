@@ -378,7 +378,7 @@ TEST(Program, TourAtThreePixelsToThePoint) {
     for (const QString& file : files) {
         const QString name = file.chopped(4);
         const QImage picture(pictures.filePath(file));
-        const QSize points = name == "LessonPlayer" ? QSize(568, 320) : QSize(320, 568);
+        const QSize points = name.startsWith("LessonPlayer") ? QSize(568, 320) : QSize(320, 568);
         EXPECT_EQ(picture.size(), points * 3) << name.toStdString();
         // Taken a point at a time (the centre pixel of each 3 × 3), it is its screen.
         QImage sampled(points, QImage::Format_RGB32);

@@ -15,6 +15,7 @@
 #include "courses/MyCoursesScreen.h"
 #include "courses/PackageScreen.h"
 #include "database/CourseStudyRecords.h"
+#include "database/LessonPlayRecords.h"
 #include "database/LessonStore.h"
 #include "download/LessonDownloads.h"
 #include "kit/Alert.h"
@@ -284,6 +285,10 @@ TEST_F(MyCoursesTest, ADownloadedLessonPlaysFromItsFileWithTheServiceGone) {
     FakeMoviePlayer::last->end(ql::LessonPlayback::Ended);
     ASSERT_TRUE(runUntil([&] { return !window->isLandscape(); }));
     EXPECT_TRUE(screen->isLastStudiedShown());
+    // Watched to its end offline, the lesson counts as studied (for the study plan, the limit).
+    const auto played = ql::LessonPlayRecords::shared().recordOfLesson(1000101);
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(played->isPlayFinished);
     ql::Preferences::standard().removeObject("wifi");
 
     // Another user of the device does not see this copy; the file gone, the user is asked.

@@ -91,6 +91,24 @@ void LessonPlayback::finish(int reason, double position) {
     center.post(kPlayedNotification, this);
 }
 
+void LessonPlayback::filePlayEnded(std::int32_t lessonId, int reason, double position) {
+    // A file that would not play says nothing of what was studied.
+    if (lessonId == 0 || reason == PlaybackError) return;
+    auto& records = LessonPlayRecords::shared();
+    PlayRecord record;
+    record.currentPlayID = lessonId;
+    if (auto stored = records.recordOfLesson(lessonId)) record = *stored;
+    if (reason == Ended) {
+        record.isPlayFinished = 1;
+        record.currentTime = 0;
+    } else {
+        record.isPlayFinished = 0;
+        record.currentTime = position;
+    }
+    records.addPlayRecord(record);
+    NotificationCenter::defaultCenter().post(kPlayedNotification, nullptr);
+}
+
 void LessonPlayback::store(int reason, double position) {
     if (reason == PlaybackError || reason == UserExited) {
         record_.isPlayFinished = 0;

@@ -35,6 +35,10 @@ public:
     // tells the user). Creating one hides the main frame's bars and stores a first record.
     static std::unique_ptr<LessonPlayback> forOpenLesson(const Lesson& lesson, Clock clock = {});
     static std::unique_ptr<LessonPlayback> forCourseLesson(const CourseLesson& lesson, Clock clock = {});
+    // A bought lesson played from its downloaded file ended (no online play, nothing reported):
+    // its record is stored as an online play's would be and the end told, so that a lesson
+    // studied offline counts as studied.
+    static void filePlayEnded(std::int32_t lessonId, int reason, double position);
 
     LessonPlayback(const LessonPlayback&) = delete;
     LessonPlayback& operator=(const LessonPlayback&) = delete;

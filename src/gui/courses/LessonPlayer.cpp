@@ -118,6 +118,7 @@ void LessonPlayer::end(int reason) {
     // Upright first, so that the screens the end brings back lay out in portrait.
     window_->setLandscape(false);
     if (playback_) playback_->finish(reason, position);
+    else ql::LessonPlayback::filePlayEnded(noteLessonId_, reason, position);
     emit closed();
     deleteLater();
 }

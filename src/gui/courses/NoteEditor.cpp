@@ -22,6 +22,7 @@ NoteEditor::NoteEditor(double position, QWidget* parent) : QWidget(parent), bar_
     time->setFont(Style::font(14, true));
     time->setStyleSheet(QStringLiteral("color: %1;").arg(Style::lastStudied().name()));
     edit_->setPlaceholderText(QStringLiteral("写下这一处的笔记"));
+    edit_->setAccessibleName(QStringLiteral("笔记"));
     edit_->setMaxLength(static_cast<int>(ql::LessonNotes::kMaxLength));
     edit_->setFont(Style::font(14));
     connect(edit_, &QLineEdit::returnPressed, this, &NoteEditor::saveNote);

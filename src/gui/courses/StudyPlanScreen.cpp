@@ -192,6 +192,7 @@ void StudyPlanScreen::rebuild() {
     Row own = textRow(QStringLiteral("其他"));
     auto* ownName = new QLineEdit;
     ownName->setPlaceholderText(QStringLiteral("填写考试名称"));
+    ownName->setAccessibleName(QStringLiteral("考试名称"));
     ownName->setMaxLength(20);
     ownName->setFixedSize(120, 28);
     if (!isListedExam(draft_.exam)) ownName->setText(qs(draft_.exam));
