@@ -24,7 +24,7 @@ using namespace ql;
 namespace {
 
 std::vector<NewsItem> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
-    HttpRequestSpec request;
+    HttpRequestOptions request;
     request.url = Endpoints::apiUrl(Host::Content, file, params);
     request.useResponseCache = false;
     auto text = Envelope::open(httpLoadSync(request).response.body);

@@ -143,7 +143,7 @@ TEST_F(ApiRequestTest, SlowAnswersArriveButSilenceFails) {
     // Two answers at once, each taking about 12 s: one arrives steadily, one stops for 11 s.
     auto slowUrl = url(Host::Main, "consult.php", "typeid=189");
     auto silentUrl = url(Host::Main, "headline.php", "");
-    HttpRequestSpec plain;
+    HttpRequestOptions plain;
     plain.url = slowUrl;
     plain.useResponseCache = false;
     const auto size = static_cast<long long>(httpLoadSync(plain).response.body.size());

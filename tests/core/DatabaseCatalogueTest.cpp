@@ -21,7 +21,7 @@ TEST_F(DatabaseCatalogue, EveryRegionFindsCoursesInTheServiceSearch) {
     for (const auto& category : categories) {
         for (const auto& region : dao.regions(category.nextTable)) {
             SCOPED_TRACE(category.fullName + " / " + region.fullName);
-            HttpRequestSpec options;
+            HttpRequestOptions options;
             options.url = Endpoints::apiUrl(Host::Main, "Classification_Search.php",
                                          Endpoints::classificationSearchParams(category.C_or_P_id, region.C_or_P_id, "0"));
             options.useResponseCache = false;

@@ -148,15 +148,15 @@ protected:
         ql::AppConfig::setCurrent({});
     }
 
-    static ql::HttpRequestSpec request(std::string url, bool cached = true) {
-        ql::HttpRequestSpec options;
+    static ql::HttpRequestOptions request(std::string url, bool cached = true) {
+        ql::HttpRequestOptions options;
         options.url = std::move(url);
         options.useResponseCache = cached;
         return options;
     }
 
     // Runs the main loop until the answer arrives; checks it came once, on the main thread.
-    ql::HttpResult load(ql::HttpRequestSpec options) {
+    ql::HttpResult load(ql::HttpRequestOptions options) {
         std::optional<ql::HttpResult> got;
         int calls = 0;
         bool onMain = false;

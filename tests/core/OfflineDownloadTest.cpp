@@ -37,7 +37,7 @@ protected:
 
     // A list as the news home holds it, straight from the service.
     std::vector<NewsItem> fetch(std::string_view file, std::string_view params, const char* key, size_t limit) {
-        HttpRequestSpec request;
+        HttpRequestOptions request;
         request.url = Endpoints::apiUrl(Host::Content, file, params);
         request.useResponseCache = false;
         auto text = Envelope::open(httpLoadSync(request).response.body);
@@ -220,7 +220,7 @@ TEST_F(OfflineDownloadTest, AStopEndsTheRunAtOnceAndANewRunCanStart) {
         const auto held = qltest::controlGet(mainHost(), "/control/faults")["faults"][0];
         return held["matched"] > 0 && held["holding"] == 0;
     }, 10s));
-    HttpRequestSpec later;
+    HttpRequestOptions later;
     later.url = Endpoints::apiUrl(Host::Content, "headline.php", Endpoints::kHeadlineParams);
     later.useResponseCache = false;
     bool laterAnswered = false;

@@ -216,7 +216,7 @@ protected:
         std::string params = "currentusername=kaoshi2026&currentuserid=20261&strClassId=" + courses +
                              "&ConSignee=张三&Province=beijing&City=1&Address=北京&tel=&Phone=13811112026&ZipCode=100083"
                              "&Email=&InvoiceHead=&Discount=0&IFDiscount=0&Total=0";
-        HttpRequestSpec request;
+        HttpRequestOptions request;
         request.url = Endpoints::apiUrl(Host::Main, "order_buy3.php", params);
         request.useResponseCache = false;
         auto answer = nlohmann::json::parse(Envelope::open(httpLoadSync(request).response.body).value_or(""), nullptr, false);
@@ -259,7 +259,7 @@ TEST_F(PaymentHandoffTest, ConfirmedPaymentIsPaid) {
     ASSERT_EQ(handoff->kind, PaymentHandoff::Kind::ShowPage);
     EXPECT_EQ(handoff->code(), 0);
 
-    HttpRequestSpec pageRequest;
+    HttpRequestOptions pageRequest;
     pageRequest.url = handoff->pageUrl;
     pageRequest.useResponseCache = false;
     auto page = httpLoadSync(pageRequest).response.body;
@@ -374,7 +374,7 @@ TEST_F(PaymentHandoffTest, CheckoutPaysAnOrderOnceAndKnowsItAfterARestart) {
     // client, so the order can be paid again at once.
     first.reset();
     EXPECT_EQ(checkout.state(order.orderNumber), Checkout::PaymentState::Unpaid);
-    HttpRequestSpec page;
+    HttpRequestOptions page;
     page.url = pages.front();
     page.useResponseCache = false;
     ASSERT_TRUE(queue.runUntil([&] { return httpLoadSync(page).response.body.find("已取消付款") != std::string::npos; }, 10s));

@@ -246,7 +246,7 @@ TEST_F(CachedLoad, StoresAnswersAndServesThemWhileTheHostIsUnreachable) {
 
     struct Failing {
         std::string what;
-        ql::HttpRequestSpec options;
+        ql::HttpRequestOptions options;
     };
     auto unstoredPost = request(server.url("/echo"));
     unstoredPost.method = "POST";

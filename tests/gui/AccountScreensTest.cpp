@@ -284,7 +284,7 @@ TEST_F(AccountScreensTest, LoggingOutPausesDownloadsKeepsTheirFilesAndForgetsThe
     ASSERT_TRUE(fs::exists(partial)) << "the file stays";
     const auto size = fs::file_size(partial);
     // While the slowed video host sends another answer of 128 KB, the paused one gets nothing.
-    ql::HttpRequestSpec marker;
+    ql::HttpRequestOptions marker;
     marker.url = "http://" + service.config().hosts.video + "/file/DLTESTUSER000001/DLTESTVIDEO00001.mp4";
     marker.headers = {{"Range", "bytes=0-131071"}};
     marker.useResponseCache = false;

@@ -317,7 +317,7 @@ TEST_F(ArticleScreenTest, TheShareSheetHandsTheArticleToTheChosenService) {
 TEST_F(ArticleScreenTest, DownloadedArticlesOpenAtOnceAndWithoutTheMainHost) {
     // What the offline download stores: the content host's answer for the same parameters.
     const std::string params = ql::Endpoints::consultArticleParams("30001", "2000");
-    ql::HttpRequestSpec fetch;
+    ql::HttpRequestOptions fetch;
     fetch.url = ql::Endpoints::apiUrl(ql::Host::Content, "consult_article.php", params);
     ASSERT_EQ(ql::httpLoadSync(fetch).response.status, 200);
 

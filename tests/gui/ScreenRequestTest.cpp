@@ -75,7 +75,7 @@ TEST_F(ScreenRequestTest, AFailureSwitchesTheIndicatorOffOnce) {
     EXPECT_EQ(ql::NetworkActivity::count(), 1) << "a request that has ended is not cancelled again";
 
     std::optional<ql::HttpResult> result;
-    ql::HttpRequestSpec plain;
+    ql::HttpRequestOptions plain;
     plain.url = news("189");
     plain.useResponseCache = false;
     request.load(plain, [&](ql::HttpResult r) { result = std::move(r); });
@@ -94,7 +94,7 @@ TEST_F(ScreenRequestTest, NothingArrivesOnceItIsGone) {
         ScreenRequest request;
         request.send(&receiver, news("189"));
         ScreenRequest plain;
-        ql::HttpRequestSpec options;
+        ql::HttpRequestOptions options;
         options.url = news("1826");
         plain.load(options, [&](ql::HttpResult) { loaded = true; });
         EXPECT_TRUE(plain.isRunning());

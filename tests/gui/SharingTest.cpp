@@ -315,7 +315,7 @@ TEST_F(SharingTest, LoggingOutLeavesNoSignInForTheNextUser) {
     confirm->press(1);
     for (const char* key : {"access_token", "openid", "SinaWeiboAuthData"}) EXPECT_FALSE(prefs().contains(key)) << key;
     // The microblog no longer takes the token.
-    ql::HttpRequestSpec post;
+    ql::HttpRequestOptions post;
     post.url = "http://" + mainHost() + "/microblog/statuses/update.json";
     post.method = "POST";
     post.body = "access_token=" + microblogToken + "&status=x";

@@ -14,7 +14,7 @@
 namespace qltest {
 
 inline ql::HttpResult controlPost(const std::string& mainHost, const std::string& path, const nlohmann::json& body) {
-    ql::HttpRequestSpec options;
+    ql::HttpRequestOptions options;
     options.url = "http://" + mainHost + path;
     options.method = "POST";
     options.body = body.dump();
@@ -24,7 +24,7 @@ inline ql::HttpResult controlPost(const std::string& mainHost, const std::string
 }
 
 inline nlohmann::json controlGet(const std::string& mainHost, const std::string& pathAndQuery) {
-    ql::HttpRequestSpec options;
+    ql::HttpRequestOptions options;
     options.url = "http://" + mainHost + pathAndQuery;
     options.useResponseCache = false;
     auto result = ql::httpLoadSync(options);
@@ -49,7 +49,7 @@ inline std::vector<FailedAnswer> failedAnswers() {
 // marker: asked after an earlier request and held back as long by a fault switch, its answer
 // comes after the earlier one has gone out.
 inline ql::HttpResult askStraight(const std::string& url) {
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = url;
     request.useResponseCache = false;
     return ql::httpLoadSync(request);
@@ -58,7 +58,7 @@ inline ql::HttpResult askStraight(const std::string& url) {
 // Calls an endpoint of the main host straight, past the response cache, and opens its answer
 // (null when it cannot be read).
 inline nlohmann::json callEndpoint(const std::string& file, const std::string& params) {
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = ql::Endpoints::apiUrl(ql::Host::Main, file, params);
     request.useResponseCache = false;
     return nlohmann::json::parse(ql::Envelope::open(ql::httpLoadSync(request).response.body).value_or(""), nullptr, false);

@@ -144,8 +144,8 @@ void Account::logout() {
     CourseStudyRecords::shared().removeAll();
 }
 
-HttpRequestSpec Account::requestFor(const std::string& url) {
-    HttpRequestSpec request;
+HttpRequestOptions Account::requestFor(const std::string& url) {
+    HttpRequestOptions request;
     request.url = url;
     request.useResponseCache = false;
     return request;

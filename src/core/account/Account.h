@@ -64,7 +64,7 @@ public:
     static void logout();
 
     // The request options of the login and registration requests (no response cache).
-    static HttpRequestSpec requestFor(const std::string& url);
+    static HttpRequestOptions requestFor(const std::string& url);
 };
 
 }  // namespace ql

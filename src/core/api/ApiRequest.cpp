@@ -16,8 +16,8 @@ std::shared_ptr<OfflineApiRequest> OfflineApiRequest::create() {
 
 ApiRequest::~ApiRequest() = default;
 
-HttpRequestSpec ApiRequest::requestFor(std::string url) {
-    HttpRequestSpec options;
+HttpRequestOptions ApiRequest::requestFor(std::string url) {
+    HttpRequestOptions options;
     options.url = std::move(url);
     options.maxBodyBytes = kMaxAnswerBytes;
     options.storeOnlyIf = [](std::string_view body) { return StoredAnswer::openBody(body).has_value(); };
@@ -28,7 +28,7 @@ void ApiRequest::getUrl(const std::string& url) {
     urlString_ = url;
     dataSource_.clear();
     // The call holds the request until it ends: a screen may drop its own reference at once.
-    HttpRequestSpec request = requestFor(url);
+    HttpRequestOptions request = requestFor(url);
     request.serveStored = serveStored_;
     connect_ = httpLoad(std::move(request), [self = shared_from_this()](HttpResult result) {
         self->finished(std::move(result));

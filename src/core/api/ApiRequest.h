@@ -39,7 +39,7 @@ public:
 
     // The request for an enciphered answer: bodies up to kMaxAnswerBytes, stored in the response
     // cache only when they open to an answer object.
-    static HttpRequestSpec requestFor(std::string url);
+    static HttpRequestOptions requestFor(std::string url);
 
     const std::optional<RecordList>& classItems() const { return classItems_; }
     const std::string& urlString() const { return urlString_; }

@@ -81,7 +81,7 @@ HttpResult failure(HttpError::Code code, std::string message) {
 
 class LoadCall final : public HttpCall, public std::enable_shared_from_this<LoadCall> {
 public:
-    LoadCall(HttpRequestSpec options, std::function<void(HttpResult)> done, MainQueue& queue)
+    LoadCall(HttpRequestOptions options, std::function<void(HttpResult)> done, MainQueue& queue)
         : options_(std::move(options)), done_(std::move(done)), queue_(queue), usesMainQueue_(&queue == &MainQueue::main()) {}
 
     void start() { onWorker([self = shared_from_this()] { self->step(self->options_.url); }); }
@@ -131,7 +131,7 @@ private:
     }
 
     void send(const std::string& url) {
-        HttpRequestSpec hop = options_;
+        HttpRequestOptions hop = options_;
         hop.url = url;
         auto self = shared_from_this();
         auto call = httpExchange(hop, [self, url](HttpResult r, std::string target) {
@@ -199,7 +199,7 @@ private:
         });
     }
 
-    HttpRequestSpec options_;  // loader threads only, one step at a time
+    HttpRequestOptions options_;  // loader threads only, one step at a time
     int redirects_ = 0;
     std::recursive_mutex mutex_;  // recursive: a DirectQueue runs the delivery inside finish()
     bool cancelled_ = false;
@@ -222,17 +222,17 @@ public:
 
 }  // namespace
 
-HttpCallPtr CachedLoader::load(HttpRequestSpec options, std::function<void(HttpResult)> done, MainQueue& queue) {
+HttpCallPtr CachedLoader::load(HttpRequestOptions options, std::function<void(HttpResult)> done, MainQueue& queue) {
     auto call = std::make_shared<LoadCall>(std::move(options), std::move(done), queue);
     call->start();
     return call;
 }
 
-HttpCallPtr httpLoad(HttpRequestSpec options, std::function<void(HttpResult)> done, MainQueue& queue) {
+HttpCallPtr httpLoad(HttpRequestOptions options, std::function<void(HttpResult)> done, MainQueue& queue) {
     return CachedLoader::load(std::move(options), std::move(done), queue);
 }
 
-HttpResult httpLoadSync(HttpRequestSpec options) {
+HttpResult httpLoadSync(HttpRequestOptions options) {
     static DirectQueue direct;
     auto promise = std::make_shared<std::promise<HttpResult>>();
     auto answer = promise->get_future();

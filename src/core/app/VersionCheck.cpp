@@ -87,8 +87,8 @@ std::optional<VersionAlert> VersionCheck::manualDecision(const VersionResource& 
 }
 
 namespace {
-HttpRequestSpec versionRequest() {
-    HttpRequestSpec request;
+HttpRequestOptions versionRequest() {
+    HttpRequestOptions request;
     request.url = Endpoints::versionFileUrl();
     request.useResponseCache = false;
     return request;

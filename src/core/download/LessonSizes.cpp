@@ -59,13 +59,13 @@ void LessonSizes::cancel() {
 void LessonSizes::sendNext() {
     if (next_ >= lessons_.size()) return;
     const size_t index = next_++;
-    HttpRequestSpec spec;
-    spec.url = lessonFileAddress(lessons_[index]);
-    spec.method = "HEAD";
-    spec.useResponseCache = false;
+    HttpRequestOptions request;
+    request.url = lessonFileAddress(lessons_[index]);
+    request.method = "HEAD";
+    request.useResponseCache = false;
     ++inFlight_;
     mostInFlight_ = std::max(mostInFlight_, inFlight_);
-    calls_[index] = httpLoad(spec, [alive = std::weak_ptr<bool>(alive_), this, index](HttpResult result) {
+    calls_[index] = httpLoad(request, [alive = std::weak_ptr<bool>(alive_), this, index](HttpResult result) {
         auto live = alive.lock();
         if (live && *live) ended(index, result);
     });

@@ -27,8 +27,8 @@ Outbox& Outbox::shared() {
     return outbox;
 }
 
-HttpRequestSpec Outbox::requestFor(const Entry& entry) {
-    HttpRequestSpec request;
+HttpRequestOptions Outbox::requestFor(const Entry& entry) {
+    HttpRequestOptions request;
     request.url = entry.url;
     request.useResponseCache = false;
     if (!entry.body.empty()) {

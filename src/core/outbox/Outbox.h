@@ -50,7 +50,7 @@ public:
 private:
     void sendOldest();
     void sent(long long id, const HttpResult& result);
-    static HttpRequestSpec requestFor(const Entry& entry);
+    static HttpRequestOptions requestFor(const Entry& entry);
 
     HttpCallPtr call_;
     bool retryPlanned_ = false;

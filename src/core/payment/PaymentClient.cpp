@@ -9,9 +9,9 @@ namespace ql {
 
 namespace {
 
-HttpRequestSpec handoffRequest(const std::string& clientAddress, const std::string& signedString,
+HttpRequestOptions handoffRequest(const std::string& clientAddress, const std::string& signedString,
                                const std::string& appScheme) {
-    HttpRequestSpec request;
+    HttpRequestOptions request;
     request.url = clientAddress + "/pay";
     request.method = "POST";
     request.timeout = std::chrono::milliseconds(5000);
@@ -79,7 +79,7 @@ void PaymentClient::abandon(const std::string& pageUrl) const {
     const size_t at = pageUrl.find("ticket=");
     if (at == std::string::npos) return;
     const std::string ticket = pageUrl.substr(at + 7, pageUrl.find('&', at) - at - 7);
-    HttpRequestSpec request;
+    HttpRequestOptions request;
     request.url = settings_.clientAddress + "/cancel";
     request.method = "POST";
     request.timeout = std::chrono::milliseconds(5000);

@@ -346,7 +346,7 @@ private:
 class BufferingHandler final : public HttpStreamHandler {
 public:
     using Done = std::function<void(HttpResult, std::string)>;
-    BufferingHandler(const HttpRequestSpec& options, Done done) : max_(options.maxBodyBytes), done_(std::move(done)) {
+    BufferingHandler(const HttpRequestOptions& options, Done done) : max_(options.maxBodyBytes), done_(std::move(done)) {
         result_.response.url = options.url;
     }
 
@@ -418,7 +418,7 @@ HttpCallPtr httpStream(HttpStreamRequest request, std::shared_ptr<HttpStreamHand
     return std::make_shared<StreamCall>(std::move(transfer));
 }
 
-HttpCallPtr httpExchange(const HttpRequestSpec& options, std::function<void(HttpResult, std::string)> done) {
+HttpCallPtr httpExchange(const HttpRequestOptions& options, std::function<void(HttpResult, std::string)> done) {
     HttpStreamRequest r;
     r.url = options.url;
     r.method = options.method;

@@ -37,7 +37,7 @@ struct HttpResponse {
     std::string url;              // the final URL (after redirects)
 };
 
-struct HttpRequestSpec {
+struct HttpRequestOptions {
     std::string url;
     std::string method = "GET";
     std::chrono::milliseconds timeout{10000};  // to connect, and then for silence: nothing received for this long
@@ -68,10 +68,10 @@ using HttpCallPtr = std::shared_ptr<HttpCall>;
 // Starts the request (through the response cache when options.useResponseCache) and returns at once;
 // `done` runs exactly once on `queue` unless cancelled first. Defined with the response cache, which
 // is the interception point of all loading.
-HttpCallPtr httpLoad(HttpRequestSpec options, std::function<void(HttpResult)> done, MainQueue& queue = MainQueue::main());
+HttpCallPtr httpLoad(HttpRequestOptions options, std::function<void(HttpResult)> done, MainQueue& queue = MainQueue::main());
 // Blocking variant (for the few plain synchronous fetches); honours the timeout of each hop and never
 // needs the main queue. Must not be called from a transport callback.
-HttpResult httpLoadSync(HttpRequestSpec options);
+HttpResult httpLoadSync(HttpRequestOptions options);
 
 // Sets the transport up now (its libraries and its I/O thread) rather than on the first request,
 // which would otherwise wait for it. Any thread; once is enough, more do nothing.
@@ -80,7 +80,7 @@ void prepareHttpTransport();
 // One exchange on the wire: no response cache, no redirect following. `done` runs on the I/O thread
 // (so it must be quick) unless cancel() ran first -- or at once, when the transport has already shut
 // down at exit. `redirectTarget` is the absolute target of a 3xx answer that named one, else empty.
-HttpCallPtr httpExchange(const HttpRequestSpec& options,
+HttpCallPtr httpExchange(const HttpRequestOptions& options,
                          std::function<void(HttpResult result, std::string redirectTarget)> done);
 
 // ---- Streaming (lesson downloads) ----

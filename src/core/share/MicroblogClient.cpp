@@ -84,7 +84,7 @@ std::string MicroblogClient::authoriseUrl() const {
 }
 
 HttpCallPtr MicroblogClient::post(const std::string& url, const FormList& form, std::function<void(HttpResult)> done) {
-    HttpRequestSpec outgoing;
+    HttpRequestOptions outgoing;
     outgoing.url = url;
     outgoing.method = "POST";
     outgoing.body = formEncode(form);
@@ -151,7 +151,7 @@ void MicroblogClient::request(const std::string& path, const std::string& method
         requestCall_ = post(url, form, std::move(answered));
         return;
     }
-    HttpRequestSpec outgoing;
+    HttpRequestOptions outgoing;
     outgoing.url = url + "?" + formEncode(form);
     outgoing.method = method;
     outgoing.useResponseCache = false;

@@ -48,8 +48,8 @@ QqClient::~QqClient() {
         if (call) call->cancel();
 }
 
-HttpRequestSpec QqClient::request(const std::string& path, const std::string& method, const std::string& form) const {
-    HttpRequestSpec outgoing;
+HttpRequestOptions QqClient::request(const std::string& path, const std::string& method, const std::string& form) const {
+    HttpRequestOptions outgoing;
     outgoing.method = method;
     outgoing.url = settings_.serviceAddress + path;
     if (method == "GET") {

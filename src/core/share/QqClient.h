@@ -75,7 +75,7 @@ public:
     Clock::time_point expiry() const { return expiry_; }
 
 private:
-    HttpRequestSpec request(const std::string& path, const std::string& method, const std::string& form) const;
+    HttpRequestOptions request(const std::string& path, const std::string& method, const std::string& form) const;
     void forget();
 
     QqSettings settings_;

@@ -379,7 +379,7 @@ bool sharingTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
 // Sets a fault switch of the local service: lesson files under `path` come slowly, so that the
 // tour finds their downloads under way.
 void slowDownloads(const std::string& path, int bytesPerSec) {
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/faults";
     request.method = "POST";
     request.body = nlohmann::json{{"host", "video"}, {"path", path}, {"slowBytesPerSec", bytesPerSec}}.dump();
@@ -389,7 +389,7 @@ void slowDownloads(const std::string& path, int bytesPerSec) {
 }
 
 void resetService() {
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = "http://" + ql::AppConfig::current().hosts.main + "/control/reset";
     request.method = "POST";
     request.useResponseCache = false;
@@ -400,7 +400,7 @@ void resetService() {
 
 // The answer of lessonlist.php for a course of `user`, as JSON.
 nlohmann::json lessonListAnswer(const std::string& user, int classId) {
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
                                         ql::Endpoints::lessonListParams(std::atoi(user.c_str()), classId, ""));
     auto answer = ql::httpLoadSync(request);
@@ -464,7 +464,7 @@ bool downloadsTour(QWidget& window, NavigationStack& stack, const QDir& dir) {
         return false;
     }
     const std::string user = ql::Preferences::standard().stringForKey("True_userid");
-    ql::HttpRequestSpec listRequest;
+    ql::HttpRequestOptions listRequest;
     listRequest.url = ql::Endpoints::apiUrl(ql::Host::Main, "lessonlist.php",
                                             ql::Endpoints::lessonListParams(std::atoi(user.c_str()), 10001, ""));
     auto list = ql::httpLoadSync(listRequest);

@@ -147,7 +147,7 @@ void ImageLoader::load(QObject* context, const QString& url, Callback done, Opti
     if (pending.call) return;  // already on its way
 
     ++s.networkLoads;
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = url.toStdString();
     request.storeOnlyIf = isPicture;
     auto call = ql::httpLoad(std::move(request), [url](ql::HttpResult result) { finished(url, result); });

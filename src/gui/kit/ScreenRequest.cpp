@@ -48,7 +48,7 @@ ql::StoredFirstRequest& ScreenRequest::storedFirst(QWidget* area, int markTop) {
 bool ScreenRequest::showsStored() const { return marker_ && marker_->showsStored(); }
 
 // `done` never runs once this member is gone: cancel() has run first.
-void ScreenRequest::load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done) {
+void ScreenRequest::load(ql::HttpRequestOptions request, std::function<void(ql::HttpResult)> done) {
     cancel();
     ql::NetworkActivity::on();
     call_ = ql::httpLoad(std::move(request), [this, done = std::move(done)](ql::HttpResult result) {

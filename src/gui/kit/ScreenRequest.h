@@ -56,7 +56,7 @@ public:
     // The answer on show is a stored one.
     bool showsStored() const;
     // A plain HTTP request; `done` gets its result.
-    void load(ql::HttpRequestSpec request, std::function<void(ql::HttpResult)> done);
+    void load(ql::HttpRequestOptions request, std::function<void(ql::HttpResult)> done);
     // A mail on its way to the relay; cancelling detaches it: the mail still goes, `done` never runs.
     void deliver(ql::MailSettings settings, ql::MailMessage message, std::function<void(const ql::MailResult&)> done);
 

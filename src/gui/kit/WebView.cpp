@@ -91,7 +91,7 @@ void WebView::loadHtml(const QString& html, const QUrl& base) {
 
 void WebView::loadUrl(const QUrl& url) {
     if (pageCall_) pageCall_->cancel();
-    ql::HttpRequestSpec request;
+    ql::HttpRequestOptions request;
     request.url = url.toString().toStdString();
     request.storeOnlyIf = isHtmlDocument;
     QPointer<WebView> self(this);

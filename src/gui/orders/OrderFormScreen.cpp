@@ -39,7 +39,7 @@ OrderFormScreen::OrderFormScreen(std::vector<ql::CourseDetails> courses, QWidget
 
     // The campaign is asked for plainly and never from a stored answer: a campaign that has
     // ended must not show. The answer reaches this form only while it lives.
-    ql::HttpRequestSpec discount;
+    ql::HttpRequestOptions discount;
     discount.url = ql::Endpoints::discountUrl();
     discount.useResponseCache = false;
     discount.timeout = std::chrono::seconds(10);
