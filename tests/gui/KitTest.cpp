@@ -223,6 +223,34 @@ TEST(TabFrameTest, SwitchesSectionsAndReportsBarTaps) {
     EXPECT_EQ(open->disappeared, 1) << "the shown section leaves with the frame";
 }
 
+TEST(TabFrameTest, ASectionGivenAsAMakerIsBuiltWhenFirstNeeded) {
+    TabFrame frame;
+    frame.resize(320, 504);
+    int made = 0;
+    CountingScreen* open = nullptr;
+    frame.addSection(new CountingScreen);
+    frame.addSection([&] { return ++made, open = new CountingScreen; });
+    frame.addSection([&] { return ++made, new QWidget; });
+    frame.show();
+    EXPECT_EQ(made, 0) << "showing the frame builds only the first section";
+
+    // Shown: built in the content area, under the bar, and it appears.
+    frame.setCurrentIndex(1);
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(frame.section(1), open);
+    EXPECT_EQ(open->parentWidget(), &frame);
+    EXPECT_EQ(open->geometry(), frame.contentRect());
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->appeared, 1);
+    EXPECT_EQ(frame.childAt(10, 504 - 10), frame.tabBar());
+
+    // The rest at once, each only once; a section not shown stays hidden.
+    frame.makeSections();
+    frame.makeSections();
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(frame.section(2)->isVisible());
+}
+
 TEST(QtMainQueueTest, RunsTasksFromOtherThreadsOnTheGuiThreadInOrder) {
     QtMainQueue queue;
     queue.makeMain();

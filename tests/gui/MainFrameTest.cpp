@@ -406,10 +406,12 @@ TEST(Program, FirstFrameAndTour) {
     ASSERT_NE(epoch, std::string::npos) << first.out;
     const std::chrono::system_clock::time_point painted{std::chrono::nanoseconds(std::stoll(first.out.substr(epoch + 21)))};
     EXPECT_TRUE(painted > started && painted < ended);
-    // The browser and media engines stay out of the start: the program does not link them.
+    // The browser and media engines and the HTTP library (with the TLS, LDAP and Kerberos
+    // libraries it brings) stay out of the start: the program does not link them.
     const auto linked = qltest::runProgram({"/usr/bin/ldd", QINGLAN_GUI_BIN});
     ASSERT_EQ(linked.status, 0);
-    for (const char* engine : {"WebEngine", "Multimedia", "Quick"}) EXPECT_EQ(linked.out.find(engine), std::string::npos) << engine;
+    for (const char* library : {"WebEngine", "Multimedia", "Quick", "Network", "libcurl"})
+        EXPECT_EQ(linked.out.find(library), std::string::npos) << library;
 
     config["dataDir"] = (dir.path() / "home").string();
     std::ofstream(dir.path() / "tour.json") << config.dump();

@@ -1,6 +1,6 @@
 #include "mail/MailDelivery.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,11 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Used only once deliverMail() has opened the library.
+const CurlLibrary& curl() { return *CurlLibrary::open(); }
+
 struct EasyFree {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+    void operator()(CURL* e) const { curl().easyCleanup(e); }
 };
 struct ListFree {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl().slistFreeAll(l); }
 };
 
 struct Upload {
@@ -58,11 +61,6 @@ bool isUsableAddress(const std::string& address) {
     for (unsigned char c : address)
         if (c <= 0x20 || c == 0x7F || c == '<' || c == '>') return false;
     return true;
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Deliveries whose thread still runs. At exit the process waits a little for them, so that a
@@ -121,20 +119,20 @@ MailResult deliverMail(const MailSettings& settings, const MailMessage& message)
         result.error = "the message has no recipient";
         return result;
     }
+    if (!CurlLibrary::open(&result.error)) return result;
     std::unique_ptr<curl_slist, ListFree> recipients;
     for (const std::string& address : message.recipients) {
         if (!isUsableAddress(address)) {
             result.error = "the recipient address '" + address + "' is not usable";
             return result;
         }
-        recipients.reset(curl_slist_append(recipients.release(), ("<" + address + ">").c_str()));
+        recipients.reset(curl().slistAppend(recipients.release(), ("<" + address + ">").c_str()));
     }
 
-    initCurlOnce();
     std::string lastReply;
     Upload upload{message.text};
     const auto deadline = std::chrono::steady_clock::now() + settings.timeout;
-    std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyFree> easy(curl().easyInit());
     if (!easy) {
         result.error = "the SMTP client could not start";
         return result;
@@ -143,50 +141,50 @@ MailResult deliverMail(const MailSettings& settings, const MailMessage& message)
     char errorText[CURL_ERROR_SIZE] = "";
     const std::string url = "smtp://" + settings.relay;
     const std::string from = "<" + message.sender + ">";
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easySetopt(e, CURLOPT_URL, url.c_str());
+    curl().easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl().easySetopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl().easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caCert.empty()) {
         curl_blob blob{const_cast<char*>(settings.caCert.data()), settings.caCert.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        curl().easySetopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
-    curl_easy_setopt(e, CURLOPT_USERNAME, settings.mailbox.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, settings.password.c_str());
-    curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, readMessage);
-    curl_easy_setopt(e, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.text.size()));
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readReply);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &lastReply);
+    curl().easySetopt(e, CURLOPT_USERNAME, settings.mailbox.c_str());
+    curl().easySetopt(e, CURLOPT_PASSWORD, settings.password.c_str());
+    curl().easySetopt(e, CURLOPT_MAIL_FROM, from.c_str());
+    curl().easySetopt(e, CURLOPT_MAIL_RCPT, recipients.get());
+    curl().easySetopt(e, CURLOPT_UPLOAD, 1L);
+    curl().easySetopt(e, CURLOPT_READFUNCTION, readMessage);
+    curl().easySetopt(e, CURLOPT_READDATA, &upload);
+    curl().easySetopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.text.size()));
+    curl().easySetopt(e, CURLOPT_HEADERFUNCTION, readReply);
+    curl().easySetopt(e, CURLOPT_HEADERDATA, &lastReply);
     // One deadline for the whole delivery. The connection is closed within the transfer, not
     // kept for reuse, so that the QUIT that closes it is under the deadline too; no wait for a
     // reply may pass it either (the setting has whole seconds).
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout.count()));
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((settings.timeout.count() + 999) / 1000));
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, stopAtDeadline);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &deadline);
+    curl().easySetopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl().easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+    curl().easySetopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout.count()));
+    curl().easySetopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((settings.timeout.count() + 999) / 1000));
+    curl().easySetopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easySetopt(e, CURLOPT_XFERINFOFUNCTION, stopAtDeadline);
+    curl().easySetopt(e, CURLOPT_XFERINFODATA, &deadline);
 
-    CURLcode code = curl_easy_perform(e);
+    CURLcode code = curl().easyPerform(e);
     result.lastReply = lastReply;
     result.ok = code == CURLE_OK;
     if (code == CURLE_ABORTED_BY_CALLBACK)
         result.error = "the delivery took longer than " + std::to_string(settings.timeout.count()) + " ms";
     else if (!result.ok)
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.error = errorText[0] ? errorText : curl().easyStrerror(code);
     return result;
 }
 
 std::unique_ptr<MailDelivery> deliverMailInBackground(MailSettings settings, MailMessage message,
                                                       std::function<void(const MailResult&)> done, MainQueue& queue) {
-    initCurlOnce();
+    CurlLibrary::open();
     static WaitAtExit waitAtExit;  // made after the TLS library's own exit handler, so it runs first
     auto shared = std::make_shared<Shared>();
     shared->done = std::move(done);

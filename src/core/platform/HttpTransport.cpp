@@ -1,6 +1,6 @@
 #include "platform/HttpTransport.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +14,9 @@
 namespace ql {
 
 namespace {
+
+// Used only once a transfer exists, and transfers are made only when the library is open.
+const CurlLibrary& curl() { return *CurlLibrary::open(); }
 
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -46,7 +49,7 @@ HttpError errorFor(CURLcode rc, const std::string& url, const char* detail) {
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL: e = {C::BadUrl, "bad URL: " + url}; break;
     case CURLE_FILESIZE_EXCEEDED: e = {C::TooLarge, "answer of " + url + " is too large"}; break;
-    default: e = {C::Other, std::string(curl_easy_strerror(rc)) + " (" + url + ")"}; break;
+    default: e = {C::Other, std::string(curl().easyStrerror(rc)) + " (" + url + ")"}; break;
     }
     if (detail && *detail) e.message += " [" + trim(detail) + "]";
     return e;
@@ -72,8 +75,8 @@ struct Transfer {
     bool silent = false;
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
+        if (easy) curl().easyCleanup(easy);
+        curl().slistFreeAll(headerList);
     }
 
     std::shared_ptr<HttpStreamHandler> receiver() {
@@ -88,13 +91,13 @@ struct Transfer {
 
     void sendHead() {
         headSent = true;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &head.status);
+        curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &head.status);
         char* type = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) head.mimeType = mimeTypeOf(type);
+        if (curl().easyGetinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) head.mimeType = mimeTypeOf(type);
         char* effective = nullptr;
-        head.url = curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective ? effective : url;
+        head.url = curl().easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective ? effective : url;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        if (curl().easyGetinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
             head.contentLength = static_cast<uint64_t>(length);
         std::lock_guard lock(gate);
         if (auto h = handler) h->onResponse(head);
@@ -103,7 +106,7 @@ struct Transfer {
     void finish(CURLcode rc) {
         if (!headSent) {
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             if (status > 0) sendHead();
         }
         HttpStreamEnd end;
@@ -117,7 +120,7 @@ struct Transfer {
             end.error = errorFor(rc, url, errbuf);
         }
         char* target = nullptr;
-        if (head.status / 100 == 3 && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target)
+        if (head.status / 100 == 3 && curl().easyGetinfo(easy, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target)
             end.redirectTarget = target;
         std::lock_guard lock(gate);
         if (auto h = std::move(handler)) h->onEnd(end);
@@ -177,47 +180,47 @@ std::shared_ptr<Transfer> makeTransfer(const HttpStreamRequest& r, std::shared_p
     auto t = std::make_shared<Transfer>();
     t->url = r.url;
     t->handler = std::move(handler);
-    CURL* e = t->easy = curl_easy_init();
+    CURL* e = t->easy = curl().easyInit();
     if (!e) return nullptr;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(e, CURLOPT_URL, r.url.c_str());
+    curl().easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(e, CURLOPT_NOSIGNAL, 1L);
     // A proxy set in the environment must not take the loopback hosts of the local service.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyList().c_str());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
+    curl().easySetopt(e, CURLOPT_NOPROXY, noProxyList().c_str());
+    curl().easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easySetopt(e, CURLOPT_PRIVATE, t.get());
+    curl().easySetopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl().easySetopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easySetopt(e, CURLOPT_HEADERDATA, t.get());
+    curl().easySetopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl().easySetopt(e, CURLOPT_WRITEDATA, t.get());
+    curl().easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
     t->silenceLimit = r.stallTimeout;
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onTick);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-    if (r.acceptCompressed && r.resumeFrom == 0) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    if (r.resumeFrom > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(r.resumeFrom));
+    curl().easySetopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easySetopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onTick);
+    curl().easySetopt(e, CURLOPT_XFERINFODATA, t.get());
+    if (r.acceptCompressed && r.resumeFrom == 0) curl().easySetopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (r.resumeFrom > 0) curl().easySetopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(r.resumeFrom));
 
     if (r.method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl().easySetopt(e, CURLOPT_HTTPGET, 1L);
     } else if (r.method == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl().easySetopt(e, CURLOPT_NOBODY, 1L);
     } else {
-        if (r.method == "POST") curl_easy_setopt(e, CURLOPT_POST, 1L);
-        else curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        if (r.method == "POST") curl().easySetopt(e, CURLOPT_POST, 1L);
+        else curl().easySetopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
         if (r.method == "POST" || !r.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
+            curl().easySetopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl().easySetopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
         }
         // No "Expect: 100-continue" round trip for the small bodies we send.
-        t->headerList = curl_slist_append(t->headerList, "Expect:");
+        t->headerList = curl().slistAppend(t->headerList, "Expect:");
     }
     for (const auto& [name, value] : r.headers) {
         if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) continue;
-        t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+        t->headerList = curl().slistAppend(t->headerList, (name + ": " + value).c_str());
     }
-    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    if (t->headerList) curl().easySetopt(e, CURLOPT_HTTPHEADER, t->headerList);
     return t;
 }
 
@@ -238,7 +241,7 @@ public:
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
         toAdd_.push_back(t);
-        curl_multi_wakeup(multi_);
+        curl().multiWakeup(multi_);
         return true;
     }
 
@@ -247,29 +250,30 @@ public:
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         toRemove_.push_back(t);
-        curl_multi_wakeup(multi_);
+        curl().multiWakeup(multi_);
     }
 
     void shutdown() {
+        if (!multi_) return;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             stopping_ = true;
-            curl_multi_wakeup(multi_);
+            curl().multiWakeup(multi_);
         }
         if (thread_.joinable()) thread_.join();
-        curl_multi_cleanup(multi_);
+        curl().multiCleanup(multi_);
         multi_ = nullptr;
     }
 
 private:
     IoThread() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        if (!CurlLibrary::open()) return;  // no transfer is ever made then
+        multi_ = curl().multiInit();
         // Like a phone's URL loading: a burst of requests to one host (the offline news
         // download sends a hundred) queues over a few kept-alive connections instead of
         // opening one each, which a server serves far more slowly.
-        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+        curl().multiSetopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
         thread_ = std::thread([this] { run(); });
     }
 
@@ -283,32 +287,32 @@ private:
                 remove.swap(toRemove_);
             }
             for (auto& t : remove) {
-                if (active_.erase(t.get())) curl_multi_remove_handle(multi_, t->easy);
+                if (active_.erase(t.get())) curl().multiRemoveHandle(multi_, t->easy);
             }
             for (auto& t : add) {
                 if (t->cancelled()) continue;
                 t->lastHeard = std::chrono::steady_clock::now();
                 active_[t.get()] = t;
-                curl_multi_add_handle(multi_, t->easy);
+                curl().multiAddHandle(multi_, t->easy);
             }
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multiPerform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl().multiInfoRead(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* raw = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                curl().easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 const CURLcode rc = msg->data.result;
                 auto it = active_.find(raw);
                 if (it == active_.end()) continue;
                 auto t = std::move(it->second);
                 active_.erase(it);
-                curl_multi_remove_handle(multi_, t->easy);
+                curl().multiRemoveHandle(multi_, t->easy);
                 t->finish(rc);
             }
-            curl_multi_poll(multi_, nullptr, 0, untilNextSilenceCheck(), nullptr);
+            curl().multiPoll(multi_, nullptr, 0, untilNextSilenceCheck(), nullptr);
         }
-        for (auto& [raw, t] : active_) curl_multi_remove_handle(multi_, t->easy);
+        for (auto& [raw, t] : active_) curl().multiRemoveHandle(multi_, t->easy);
         active_.clear();
     }
 
@@ -405,13 +409,15 @@ std::string mimeTypeOf(std::string_view contentType) {
     return type;
 }
 
-void prepareHttpTransport() { IoThread::instance(); }
+void prepareHttpTransport() { CurlLibrary::open(); }
 
 HttpCallPtr httpStream(HttpStreamRequest request, std::shared_ptr<HttpStreamHandler> handler) {
-    auto transfer = makeTransfer(request, handler);
+    std::string missing;
+    const bool usable = CurlLibrary::open(&missing) != nullptr;
+    auto transfer = usable ? makeTransfer(request, handler) : nullptr;
     if (!transfer || !IoThread::instance().submit(transfer)) {
         HttpStreamEnd end;
-        end.error = HttpError{HttpError::Code::Other, "the HTTP transport is not running"};
+        end.error = HttpError{HttpError::Code::Other, usable ? "the HTTP transport is not running" : missing};
         handler->onEnd(end);
         return std::make_shared<FinishedCall>();
     }

@@ -73,8 +73,9 @@ HttpCallPtr httpLoad(HttpRequestOptions options, std::function<void(HttpResult)>
 // needs the main queue. Must not be called from a transport callback.
 HttpResult httpLoadSync(HttpRequestOptions options);
 
-// Sets the transport up now (its libraries and its I/O thread) rather than on the first request,
-// which would otherwise wait for it. Any thread; once is enough, more do nothing.
+// Opens the HTTP library now rather than on the first request, which would otherwise wait for it.
+// Any thread; once is enough, more do nothing. The I/O thread starts with the first request, so
+// that it does not take on the priority of the thread that prepared it.
 void prepareHttpTransport();
 
 // One exchange on the wire: no response cache, no redirect following. `done` runs on the I/O thread

@@ -57,6 +57,7 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // the user has: the play records of the last run go, and the downloads of the logged-in user
     // come back.
     afterFirstPaint(this, [this] {
+        tabs_->makeSections();
         App::clearPlayRecords();
         ql::Account::restoreDownloads();
         // Tomorrow's lessons of the study plan are fetched ahead (on WiFi, within the offline
@@ -75,30 +76,18 @@ MainFrame::MainFrame(QWidget* parent) : NavBarScreen(kTitles[0], std::nullopt, s
     // The background picture (the screen's own) shows behind the sections.
     tabs_ = new TabFrame(this);
     connect(tabs_, &TabFrame::tabBarTapped, this, [this](int index) { tabBarSelected(index); });
-    // The sections; each shows its screen once its work lands, and the frame's background until then.
-    for (int i = 0; i < 5; ++i) {
-        QWidget* section;
-        if (i == 0) {
-            news_ = new NewsHomeScreen();
-            news_->dim = [this] { dim(); };
-            news_->undim = [this] { undim(); };
-            section = news_;
-        } else if (i == 2) {
-            // The mall: the stacked panels, whose root panel lists the catalogue.
-            panels_ = new MallPanels();
-            section = panels_;
-        } else if (i == 1) {
-            openCourses_ = new OpenCoursesScreen();
-            section = openCourses_;
-        } else if (i == 3) {
-            myCourses_ = new MyCoursesScreen();
-            section = myCourses_;
-        } else {
-            profile_ = new ProfileScreen();
-            section = profile_;
-        }
-        tabs_->addSection(section);
-    }
+    // The sections; each shows its screen once its work lands, and the frame's background until
+    // then. Only the news is built now: the others are built once the first frame is on screen,
+    // or sooner when asked for.
+    news_ = new NewsHomeScreen();
+    news_->dim = [this] { dim(); };
+    news_->undim = [this] { undim(); };
+    tabs_->addSection(news_);
+    tabs_->addSection([this] { return openCourses_ = new OpenCoursesScreen(); });
+    // The mall: the stacked panels, whose root panel lists the catalogue.
+    tabs_->addSection([this] { return panels_ = new MallPanels(); });
+    tabs_->addSection([this] { return myCourses_ = new MyCoursesScreen(); });
+    tabs_->addSection([this] { return profile_ = new ProfileScreen(); });
     for (int i = 0; i < 5; ++i) {
         auto* b = new PictureButton(kButtonPictures[i], {}, tabs_->tabBar());
         b->setFixedSize(42, 42);
@@ -148,6 +137,12 @@ void MainFrame::resizeEvent(QResizeEvent* event) {
 }
 
 int MainFrame::selectedSection() const { return tabs_->currentIndex(); }
+
+// Asking for a section builds it, if the first frame has not yet.
+OpenCoursesScreen* MainFrame::openCourses() const { return tabs_->section(1) ? openCourses_ : nullptr; }
+MallPanels* MainFrame::mallPanels() const { return tabs_->section(2) ? panels_ : nullptr; }
+MyCoursesScreen* MainFrame::myCourses() const { return tabs_->section(3) ? myCourses_ : nullptr; }
+ProfileScreen* MainFrame::profile() const { return tabs_->section(4) ? profile_ : nullptr; }
 
 int MainFrame::selectedButton() const {
     for (int i = 0; i < 5; ++i)

@@ -68,16 +68,16 @@ public:
     // The news home, the first section, and the open courses with their kind bar (made when the
     // tab is first shown).
     NewsHomeScreen* newsHome() const { return news_; }
-    OpenCoursesScreen* openCourses() const { return openCourses_; }
+    OpenCoursesScreen* openCourses() const;
     CourseKindBar* kindBar() const { return kindBar_; }
     // The bought courses, the fourth section.
-    MyCoursesScreen* myCourses() const { return myCourses_; }
+    MyCoursesScreen* myCourses() const;
     // The personal centre, the last section.
-    ProfileScreen* profile() const { return profile_; }
+    ProfileScreen* profile() const;
     bool isDimmed() const;
 
     // The mall's catalogue panels.
-    MallPanels* mallPanels() const { return panels_; }
+    MallPanels* mallPanels() const;
 
     void viewWillAppear() override;
 

@@ -9,11 +9,10 @@
 // and either end hangs up on a peer of another user. A caller says at most kMaxMessageBytes and
 // is cut off after kConnectionMs; a socket nobody answers on is replaced.
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace qlgui {
 
@@ -24,6 +23,8 @@ public:
     static constexpr int kConnectionMs = 2000;
 
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+    // The socket goes with the client that listens on it.
+    ~SingleInstance() override;
 
     // True when no other client of this user runs on the folder: this one now listens. False when
     // another one answered; it has been asked to show itself, and handed `openedUrl` when there is
@@ -39,10 +40,13 @@ signals:
     void urlOpened(const QString& url);
 
 private:
-    void take(QLocalSocket* caller);
+    bool listen();
+    void acceptCallers();
+    void take(int caller);
 
     QString name_;
-    QLocalServer server_;
+    int listening_ = -1;  // the listening socket, once claimed
+    QSocketNotifier* callers_ = nullptr;
 };
 
 }  // namespace qlgui

@@ -33,6 +33,9 @@
 #include <iostream>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kUsage =
@@ -56,11 +59,13 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
-    // The first text needs the font configuration and the first request of the main frame needs
-    // the cipher and the HTTP transport: all are made ready on the other core while the window is
-    // built.
+    // The first text needs the font configuration and the first requests need the cipher and the
+    // HTTP library: all are made ready on the other core while the window is built. The font
+    // configuration is wanted first; the rest yields to the window's own work, which it would
+    // otherwise slow down on a phone's few cores.
     std::thread([] {
         qlgui::Style::loadFontConfiguration();
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         ql::Envelope::warmUp();
         ql::prepareHttpTransport();
     }).detach();

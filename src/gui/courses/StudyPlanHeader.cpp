@@ -12,7 +12,9 @@ StudyPlanHeader::StudyPlanHeader(QWidget* parent) : QWidget(parent) {
     setObjectName("StudyPlanHeader");
     setCursor(Qt::PointingHandCursor);
     listener_ = ql::StudyPlan::shared().listen([this] { refresh(); });
-    refresh();
+    // The plan is read when the screen that holds the header is about to appear, not here: the
+    // header is made with the main frame, and reading the plan would hold the first frame until
+    // the database is open.
 }
 
 void StudyPlanHeader::refresh() {

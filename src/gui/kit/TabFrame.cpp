@@ -77,18 +77,40 @@ TabFrame::TabFrame(QWidget* parent) : QWidget(parent), bar_(new TabBar(this)) {
 
 int TabFrame::addSection(QWidget* section) {
     if (!section) return -1;
-    section->setParent(this);
-    section->hide();
-    sections_.append(section);
+    return append({place(section), nullptr});
+}
+
+int TabFrame::addSection(std::function<QWidget*()> make) {
+    if (!make) return -1;
+    return append({nullptr, std::move(make)});
+}
+
+int TabFrame::append(Section section) {
+    sections_.append(std::move(section));
     bar_->setCount(sections_.size());
-    bar_->raise();
-    layoutSections();
     if (current_ < 0) setCurrentIndex(0);
     return sections_.size() - 1;
 }
 
+void TabFrame::makeSections() {
+    for (int i = 0; i < sections_.size(); ++i) section(i);
+}
+
 QWidget* TabFrame::section(int index) const {
-    return index >= 0 && index < sections_.size() ? sections_.at(index).data() : nullptr;
+    if (index < 0 || index >= sections_.size()) return nullptr;
+    Section& s = sections_[index];
+    if (s.make) s.widget = place(std::exchange(s.make, nullptr)());
+    return s.widget.data();
+}
+
+// A section just built goes into the content area, hidden, under the bar.
+QWidget* TabFrame::place(QWidget* section) const {
+    if (!section) return nullptr;
+    section->setParent(const_cast<TabFrame*>(this));
+    section->hide();
+    section->setGeometry(contentRect());
+    bar_->raise();
+    return section;
 }
 
 void TabFrame::setCurrentIndex(int index) {
@@ -128,7 +150,7 @@ QRect TabFrame::contentRect() const {
 void TabFrame::layoutSections() {
     bar_->setGeometry(0, height() - Style::kTabBarHeight, width(), Style::kTabBarHeight);
     for (const auto& s : sections_)
-        if (s) s->setGeometry(contentRect());
+        if (s.widget) s.widget->setGeometry(contentRect());
 }
 
 void TabFrame::resizeEvent(QResizeEvent*) { layoutSections(); }

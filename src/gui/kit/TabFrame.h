@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace qlgui {
 
 class TabBar : public QWidget {
@@ -46,7 +48,13 @@ public:
 
     // Adds a section (taking ownership); returns its index. The first section becomes current.
     int addSection(QWidget* section);
+    // Adds a section that `make` builds when it is first needed: shown, asked for by section(),
+    // or built with the rest by makeSections(). A frame shows its first section at once and the
+    // others maybe never, so they need not hold up its first appearance.
+    int addSection(std::function<QWidget*()> make);
+    void makeSections();
     int count() const { return sections_.size(); }
+    // The section, built first if it was not yet.
     QWidget* section(int index) const;
     QWidget* currentSection() const { return section(current_); }
 
@@ -74,8 +82,15 @@ private:
     void appear(QWidget* section);
     void disappear(QWidget* section);
 
+    struct Section {
+        QPointer<QWidget> widget;
+        std::function<QWidget*()> make;  // until built
+    };
+    int append(Section section);
+    QWidget* place(QWidget* section) const;
+
     TabBar* bar_;
-    QList<QPointer<QWidget>> sections_;
+    mutable QList<Section> sections_;  // built on first use, also from const callers
     int current_ = -1;
     bool onScreen_ = false;
 };
