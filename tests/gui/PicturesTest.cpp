@@ -1,5 +1,6 @@
 // The rendered pictures against their manifest, and the picture lookup: caching, misses, icons with
-// a highlighted look, scaled copies, names that would leave the picture folder.
+// a highlighted look, scaled copies, names that would leave the picture folder; pictures that
+// arrive as bytes.
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QFileInfo>
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "kit/PictureBytes.h"
 #include "kit/Pictures.h"
 #include "platform/Resources.h"
 
@@ -211,4 +214,47 @@ TEST_F(PictureFolder, PrefetchedPicturesAreTheSameAsLoadedOnes) {
     EXPECT_EQ(early.toImage().pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(early.devicePixelRatio(), Pictures::pixelRatio());
     EXPECT_TRUE(Pictures::pixmap(QStringLiteral("absent.png")).isNull());
+}
+
+namespace {
+
+std::string encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+TEST(PictureBytes, EachFormatDecodesAndWhatIsNoPictureDoesNot) {
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const std::string png = encoded(red, "PNG");
+    // A red 1 × 1 GIF, which Qt reads but cannot write.
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
+    const struct {
+        const char* what;
+        std::string bytes;
+        QSize size;  // invalid: no picture
+    } cases[] = {
+        {"PNG", png, {3, 2}},
+        {"JPEG", encoded(red, "JPEG"), {3, 2}},
+        {"GIF", gif, {1, 1}},
+        {"BMP, told by the reader's guess", encoded(red, "BMP"), {3, 2}},
+        {"an error page", "<html><body>502 Bad Gateway</body></html>", {}},
+        {"a PNG cut short", png.substr(0, 30), {}},
+        {"nothing", "", {}},
+    };
+    for (const auto& c : cases) {
+        const QImage image = qlgui::decodePicture(c.bytes);
+        if (!c.size.isValid()) {
+            EXPECT_TRUE(image.isNull()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(image.size(), c.size) << c.what;
+        EXPECT_GT(QColor(image.pixel(0, 0)).red(), 200) << c.what;
+    }
 }

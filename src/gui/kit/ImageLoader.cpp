@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/PictureBytes.h"
 #include "kit/Pictures.h"
 #include "platform/HttpTransport.h"
 
@@ -67,17 +68,12 @@ void prune(const QString& url, const QObject* gone) {
 // Whether a body is a picture that decodes. Only such a body replaces the stored copy of a picture:
 // an error page or a warning served with a 200 would otherwise stand in for it when the host is
 // out of reach. Runs on a loader thread, so it works on a QImage, never a QPixmap.
-bool isPicture(std::string_view body) {
-    QImage image;
-    return image.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()));
-}
+bool isPicture(std::string_view body) { return !decodePicture(body).isNull(); }
 
 QPixmap decode(const ql::HttpResult& result) {
     if (result.error || result.response.status < 200 || result.response.status >= 300) return {};
-    QImage image;
-    const auto& body = result.response.body;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()))) return {};
-    return QPixmap::fromImage(image);
+    const QImage image = decodePicture(result.response.body);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 void finished(const QString& url, const ql::HttpResult& result) {

@@ -46,8 +46,10 @@ Prefetched& prefetched() {
 }
 
 QImage readPng(const QString& path) {
-    // The pictures are PNG files: naming the format spares probing every image plugin.
+    // The pictures are PNG files: read with the PNG decoder alone. Left free to guess, the reader
+    // would load every image plugin (SVG, GIF, ICO, JPEG, …) to ask each, even with the format named.
     QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
 
