@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <strings.h>
 
 using namespace std::chrono_literals;
@@ -142,6 +143,31 @@ TEST_F(Transport, CancelledLoadNeverCallsBack) {
     call->cancel();
     held.runAll();
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Transport, HeldTransfersGoOutOnlyWhenReleasedAndTheirTimeLimitsWithThem) {
+    struct Release {
+        ~Release() { ql::holdHttpTransfers(false); }
+    } release;  // whatever this test finds, the others run unheld
+    server.letSlowGo(false);
+    const int asked = server.slowRequests();
+    ql::holdHttpTransfers(true);
+    auto options = request(server.url("/slow"), false);
+    options.timeout = 200ms;
+    HeldQueue answers;
+    std::optional<ql::HttpResult> result;
+    auto call = ql::httpLoad(options, [&](ql::HttpResult r) { result = std::move(r); }, answers);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(server.slowRequests(), asked) << "nothing goes out while held";
+    EXPECT_EQ(answers.size(), 0u) << "and the time limit has not started";
+
+    ql::holdHttpTransfers(false);
+    ASSERT_TRUE(waitFor([&] { return server.slowRequests() > asked; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return answers.size() > 0; }, 5s));
+    answers.runAll();
+    ASSERT_TRUE(result && result->error);
+    EXPECT_EQ(result->error->code, Code::TimedOut);
+    server.letSlowGo();
 }
 
 TEST_F(Transport, SyncLoadNeedsNoMainLoop) {

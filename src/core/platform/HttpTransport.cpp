@@ -3,6 +3,7 @@
 #include "platform/CurlLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cctype>
@@ -17,6 +18,8 @@ namespace {
 
 // Used only once a transfer exists, and transfers are made only when the library is open.
 const CurlLibrary& curl() { return *CurlLibrary::open(); }
+
+std::atomic<bool> transfersHeld{false};
 
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -253,6 +256,12 @@ public:
         curl().multiWakeup(multi_);
     }
 
+    // Lets the loop look at what waits to be added again.
+    void wake() {
+        std::lock_guard lock(mutex_);
+        if (!stopping_ && multi_) curl().multiWakeup(multi_);
+    }
+
     void shutdown() {
         if (!multi_) return;
         {
@@ -283,7 +292,7 @@ private:
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) break;
-                add.swap(toAdd_);
+                if (!transfersHeld) add.swap(toAdd_);
                 remove.swap(toRemove_);
             }
             for (auto& t : remove) {
@@ -410,6 +419,10 @@ std::string mimeTypeOf(std::string_view contentType) {
 }
 
 void prepareHttpTransport() { CurlLibrary::open(); }
+
+void holdHttpTransfers(bool held) {
+    if (transfersHeld.exchange(held) && !held && CurlLibrary::open()) IoThread::instance().wake();
+}
 
 HttpCallPtr httpStream(HttpStreamRequest request, std::shared_ptr<HttpStreamHandler> handler) {
     std::string missing;

@@ -78,6 +78,11 @@ HttpResult httpLoadSync(HttpRequestOptions options);
 // that it does not take on the priority of the thread that prepared it.
 void prepareHttpTransport();
 
+// While held, transfers wait to go out (their time limits start when they do). The app holds them
+// while it draws its first frame, so that the requests of its start, and whoever answers them on
+// the same device, do not compete with that frame for the processor.
+void holdHttpTransfers(bool held);
+
 // One exchange on the wire: no response cache, no redirect following. `done` runs on the I/O thread
 // (so it must be quick) unless cancel() ran first -- or at once, when the transport has already shut
 // down at exit. `redirectTarget` is the absolute target of a 3xx answer that named one, else empty.

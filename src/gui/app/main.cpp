@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -157,6 +158,12 @@ int main(int argc, char** argv) {
     qlgui::FirstPaint first(clock);
     if (firstFrame) window.installEventFilter(&first);
     QObject::connect(&instance, &qlgui::SingleInstance::urlOpened, &client, &qlgui::App::handleOpenURL);
+    // The requests of the start go out once the first frame is drawn (or after a second, for a
+    // window that is not drawn): the stored answers show meanwhile.
+    ql::holdHttpTransfers(true);
+    const auto release = [] { ql::holdHttpTransfers(false); };
+    qlgui::afterFirstPaint(&window, release);
+    QTimer::singleShot(1000, release);
     client.launch();
     if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
