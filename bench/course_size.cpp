@@ -5,11 +5,11 @@
 //   qinglan_course_size --config CLIENT.json --user ID --course ID
 // Prints "<ms> <lessons> <bytes>".
 
+#include "CoreRun.h"
+
 #include "download/CourseDownload.h"
-#include "platform/AppConfig.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
-#include "platform/SandboxPaths.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,14 +29,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qinglan_course_size --config CLIENT.json --user ID --course ID\n");
         return 2;
     }
-    std::string error;
-    auto loaded = AppConfig::load(config, &error);
-    if (!loaded) {
-        std::fprintf(stderr, "qinglan_course_size: %s\n", error.c_str());
-        return 2;
-    }
-    AppConfig::setCurrent(*loaded);
-    paths::prepare();
+    if (!useClientConfiguration(config, "qinglan_course_size")) return 2;
     Preferences::standard().setObject("True_userid", user);
     RunLoop loop;
     MainQueue::setMain(&loop);

@@ -4,14 +4,14 @@
 //
 //   qinglan_offline_run --config CLIENT.json --urls FILE
 
+#include "CoreRun.h"
+
 #include "api/Endpoints.h"
 #include "api/StoredAnswer.h"
 #include "news/ColumnFiles.h"
 #include "news/NewsColumns.h"
 #include "news/OfflineDownload.h"
-#include "platform/AppConfig.h"
 #include "platform/RunLoop.h"
-#include "platform/SandboxPaths.h"
 #include "protocol/Envelope.h"
 
 #include <chrono>
@@ -51,14 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qinglan_offline_run --config CLIENT.json --urls FILE\n");
         return 2;
     }
-    std::string error;
-    auto loaded = AppConfig::load(config, &error);
-    if (!loaded) {
-        std::fprintf(stderr, "qinglan_offline_run: %s\n", error.c_str());
-        return 2;
-    }
-    AppConfig::setCurrent(*loaded);
-    paths::prepare();
+    if (!useClientConfiguration(config, "qinglan_offline_run")) return 2;
     RunLoop loop;
     MainQueue::setMain(&loop);
 

@@ -7,12 +7,9 @@ namespace ql::AutomaticDownloads {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::shared();
-    auto create = LocalDatabase::statementWithQuery(
-        "CREATE TABLE IF NOT EXISTS auto_download (userid text, vid text, lessonid integer, bytes integer, "
-        "studied integer DEFAULT 0, PRIMARY KEY (userid, vid))");
-    create.step();
-    return LocalDatabase::statementWithQuery(sql);
+    return LocalDatabase::statementWithQuery(
+        sql, {"CREATE TABLE IF NOT EXISTS auto_download (userid text, vid text, lessonid integer, bytes integer, "
+              "studied integer DEFAULT 0, PRIMARY KEY (userid, vid))"});
 }
 
 }  // namespace

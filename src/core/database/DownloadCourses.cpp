@@ -7,11 +7,8 @@ namespace ql::DownloadCourses {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::shared();
-    auto create = LocalDatabase::statementWithQuery(
-        "CREATE TABLE IF NOT EXISTS download_course (userid text, classid text, title text, PRIMARY KEY (userid, classid))");
-    create.step();
-    return LocalDatabase::statementWithQuery(sql);
+    return LocalDatabase::statementWithQuery(
+        sql, {"CREATE TABLE IF NOT EXISTS download_course (userid text, classid text, title text, PRIMARY KEY (userid, classid))"});
 }
 
 }  // namespace

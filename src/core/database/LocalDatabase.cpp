@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <set>
 
 #ifndef QINGLAN_BUILD_RESOURCES_DIR
 #define QINGLAN_BUILD_RESOURCES_DIR "resources"
@@ -23,6 +24,8 @@ namespace {
 
 std::recursive_mutex g_mutex;
 sqlite3* g_shared = nullptr;
+// The app's own tables known to exist on g_shared (their CREATE statements); cleared with it.
+std::set<std::string> g_madeTables;
 // Whether the last failed open found a file that is damaged or not our database (and may be
 // renewed), as opposed to a passing condition: no file descriptors or space left, a lock held by
 // another process, permissions.
@@ -128,6 +131,7 @@ void copyResourceTo(const fs::path& path) {
 void closeSharedLocked() {
     if (g_shared) sqlite3_close_v2(g_shared);
     g_shared = nullptr;
+    g_madeTables.clear();
 }
 
 }  // namespace
@@ -199,6 +203,21 @@ Statement LocalDatabase::statementWithQuery(const std::string& sql) {
     return Statement(stmt);
 }
 
+void LocalDatabase::makeTables(std::initializer_list<const char*> creates) {
+    shared();
+    std::lock_guard lock(g_mutex);
+    if (!g_shared) return;
+    for (const char* create : creates) {
+        if (g_madeTables.count(create)) continue;
+        if (sqlite3_exec(g_shared, create, nullptr, nullptr, nullptr) == SQLITE_OK) g_madeTables.insert(create);
+    }
+}
+
+Statement LocalDatabase::statementWithQuery(const std::string& sql, std::initializer_list<const char*> creates) {
+    makeTables(creates);
+    return statementWithQuery(sql);
+}
+
 void LocalDatabase::closeSharedDatabase() {
     std::lock_guard lock(g_mutex);
     closeSharedLocked();
@@ -210,6 +229,7 @@ void LocalDatabase::closeCleanly() {
     // Closing the last connection folds the log into the file and removes it.
     if (sqlite3_close(g_shared) != SQLITE_OK) return;  // statements still open: no clean close
     g_shared = nullptr;
+    g_madeTables.clear();
     const fs::path path = databasePath();
     if (const std::string stamp = stampOf(path); !stamp.empty())
         writeFileAtomically(closedNotePath(path), stamp, 0600, Durability::Unsynced);

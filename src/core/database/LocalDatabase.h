@@ -9,6 +9,7 @@
 #include "database/Statement.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 struct sqlite3;
@@ -32,6 +33,12 @@ public:
     static void createEditableCopyOfDatabaseIfNeeded(bool force);
     // A statement prepared on the shared handle (unprepared when there is no handle or the SQL fails).
     static Statement statementWithQuery(const std::string& sql);
+    // Tables the app adds to the stored database, made when missing: `creates` are their CREATE
+    // TABLE IF NOT EXISTS statements, each run once per open handle (not before every statement).
+    // Opens the database if needed.
+    static void makeTables(std::initializer_list<const char*> creates);
+    // A statement on such tables, made first.
+    static Statement statementWithQuery(const std::string& sql, std::initializer_list<const char*> creates);
 
     // Closes the shared handle; the next shared() opens the database again. For a change
     // of data folder, for tests, and before fork().

@@ -11,12 +11,9 @@ namespace ql::PaymentsInProgress {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::shared();
-    auto create = LocalDatabase::statementWithQuery(
-        "CREATE TABLE IF NOT EXISTS payment_in_progress (userid text, out_trade_no text, total_fee text, "
-        "started integer, PRIMARY KEY (userid, out_trade_no))");
-    create.step();
-    return LocalDatabase::statementWithQuery(sql);
+    return LocalDatabase::statementWithQuery(
+        sql, {"CREATE TABLE IF NOT EXISTS payment_in_progress (userid text, out_trade_no text, total_fee text, "
+              "started integer, PRIMARY KEY (userid, out_trade_no))"});
 }
 
 std::string user() { return Preferences::standard().stringForKey("True_userid"); }

@@ -12,12 +12,9 @@ namespace ql {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::shared();
-    LocalDatabase::statementWithQuery(
-        "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind text, url text, body text, "
-        "created integer)")
-        .step();
-    return LocalDatabase::statementWithQuery(sql);
+    return LocalDatabase::statementWithQuery(
+        sql, {"CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind text, url text, body text, "
+              "created integer)"});
 }
 
 }  // namespace

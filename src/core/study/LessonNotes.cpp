@@ -13,12 +13,9 @@ namespace ql {
 namespace {
 
 Statement prepare(const std::string& sql) {
-    LocalDatabase::shared();
-    LocalDatabase::statementWithQuery(
-        "CREATE TABLE IF NOT EXISTS lesson_note (id INTEGER PRIMARY KEY AUTOINCREMENT, userid text, classid integer, "
-        "lessionsid integer, title text, position real, note text, created integer)")
-        .step();
-    return LocalDatabase::statementWithQuery(sql);
+    return LocalDatabase::statementWithQuery(
+        sql, {"CREATE TABLE IF NOT EXISTS lesson_note (id INTEGER PRIMARY KEY AUTOINCREMENT, userid text, classid integer, "
+              "lessionsid integer, title text, position real, note text, created integer)"});
 }
 
 // Lessons in their course's order where the plan's lesson lists know it, else by id (which

@@ -7,15 +7,13 @@
 namespace ql::PlanStore {
 
 void makeTables() {
-    LocalDatabase::shared();
-    for (const char* create :
-         {"CREATE TABLE IF NOT EXISTS study_plan (userid text PRIMARY KEY, exam text, exam_date text, minutes integer, "
-          "courses text)",
-          "CREATE TABLE IF NOT EXISTS study_plan_lesson (userid text, classid integer, seq integer, lessionsid integer, "
-          "entry text, PRIMARY KEY (userid, classid, lessionsid))",
-          "CREATE TABLE IF NOT EXISTS study_plan_done (userid text, lessionsid integer, day text, "
-          "PRIMARY KEY (userid, lessionsid))"})
-        LocalDatabase::statementWithQuery(create).step();
+    LocalDatabase::makeTables(
+        {"CREATE TABLE IF NOT EXISTS study_plan (userid text PRIMARY KEY, exam text, exam_date text, minutes integer, "
+         "courses text)",
+         "CREATE TABLE IF NOT EXISTS study_plan_lesson (userid text, classid integer, seq integer, lessionsid integer, "
+         "entry text, PRIMARY KEY (userid, classid, lessionsid))",
+         "CREATE TABLE IF NOT EXISTS study_plan_done (userid text, lessionsid integer, day text, "
+         "PRIMARY KEY (userid, lessionsid))"});
 }
 
 namespace {
