@@ -12,6 +12,7 @@
 
 #include "GuiWait.h"
 #include "kit/Alert.h"
+#include "kit/FirstPaint.h"
 #include "kit/NavigationStack.h"
 #include "kit/OverlayNotice.h"
 #include "kit/PhoneWindow.h"
@@ -249,6 +250,34 @@ TEST(TabFrameTest, ASectionGivenAsAMakerIsBuiltWhenFirstNeeded) {
     frame.makeSections();
     EXPECT_EQ(made, 2);
     EXPECT_FALSE(frame.section(2)->isVisible());
+}
+
+TEST(FirstPaintTest, WorkAfterTheFirstPaintWaitsForALaterTurnAndAQuitAskedAtThePaintWins) {
+    // Asked to quit in the turn of the first paint (as the start's measure does), the loop ends
+    // before the work meant for after the frame; without a quit that work runs, once, next turn.
+    for (const bool quitAtPaint : {true, false}) {
+        QWidget widget;
+        widget.resize(100, 100);
+        int ran = 0;
+        afterFirstPaint(&widget, [&] { ++ran; });
+        struct QuitAtPaint : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+                return false;
+            }
+        } quitter;
+        if (quitAtPaint) widget.installEventFilter(&quitter);
+        widget.show();
+        if (quitAtPaint) {
+            QCoreApplication::exec();
+            EXPECT_EQ(ran, 0) << "the work after the frame ran in the turn that asked to quit";
+            widget.removeEventFilter(&quitter);
+        }
+        EXPECT_TRUE(qltest::runUntil([&] { return ran > 0; })) << "quit at paint: " << quitAtPaint;
+        widget.update();
+        QTest::qWait(20);
+        EXPECT_EQ(ran, 1) << "quit at paint: " << quitAtPaint;
+    }
 }
 
 TEST(QtMainQueueTest, RunsTasksFromOtherThreadsOnTheGuiThreadInOrder) {

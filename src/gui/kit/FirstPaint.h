@@ -55,8 +55,10 @@ inline void afterFirstPaint(QWidget* widget, std::function<void()> task) {
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Paint) {
                 o->removeEventFilter(this);
-                // Behind whatever that paint set off (the frame's other widgets, the start's measure).
-                QTimer::singleShot(0, o, std::move(task_));
+                // On a later turn of the loop than whatever that paint set off (the frame's other
+                // widgets, the start's measure): a timer, where a zero wait would be one more event
+                // of the same turn, run even after a quit asked for in it.
+                QTimer::singleShot(1, o, std::move(task_));
                 deleteLater();
             }
             return false;
