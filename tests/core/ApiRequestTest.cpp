@@ -169,6 +169,35 @@ TEST_F(ApiRequestTest, SlowAnswersArriveButSilenceFails) {
     EXPECT_EQ(silent.error->code, HttpError::Code::TimedOut);
 }
 
+TEST_F(ApiRequestTest, StoredAnswersServeWhenTheHostIsUpButDropsTheRequest) {
+    // The host answers its probe, then drops each request of the list: the stored list is read as
+    // when the host is gone. A list never stored still fails, as does a request that wants the
+    // network's answer only.
+    auto storedUrl = url(Host::Main, "consult.php", "typeid=189");
+    Recorder online;
+    fetch(online, storedUrl);
+    ASSERT_FALSE(online.records.empty());
+    qltest::controlPost(service.config().hosts.main, "/control/faults",
+                        {{"host", "main"}, {"path", "/API/qlmobile/consult.php"}, {"dropAfterBytes", 0}});
+
+    Recorder dropped;
+    EXPECT_EQ(fetch(dropped, storedUrl), online.calls);
+    EXPECT_EQ(dropped.records.size(), online.records.size());
+
+    Recorder never;
+    EXPECT_EQ(fetch(never, url(Host::Main, "consult.php", "typeid=1827")), (Calls{"fail"}));
+    ASSERT_TRUE(never.error);
+    EXPECT_EQ(never.error->code, HttpError::Code::ConnectionLost);
+
+    Recorder fresh;
+    auto request = ApiRequest::create();
+    request->setDelegate(&fresh);
+    request->setServeStored(false);
+    request->getUrl(storedUrl);
+    queue.runUntil([&] { return !fresh.calls.empty(); }, 15s);
+    EXPECT_EQ(fresh.calls, (Calls{"fail"}));
+}
+
 TEST_F(ApiRequestTest, StoredAnswersServeWhileTheServiceIsDown) {
     auto mainUrl = url(Host::Main, "consult.php", "typeid=189");
     auto contentUrl = url(Host::Content, "consult.php", "typeid=189");

@@ -116,11 +116,17 @@ private:
     }
 
     void serveFromCache(const std::string& url) {
-        auto entry = ResponseCache::entryForRequest(url);
-        if (!entry) {
+        if (!serveStored(url))
             finish(failure(HttpError::Code::CannotConnectToHost,
                            "could not connect to " + Reachability::hostPortOfUrl(url) + " and no stored answer"));
-        } else if (!entry->redirectTarget.empty()) {
+    }
+
+    // Answers with the stored entry of `url` (or follows the redirect it stored); false when none
+    // is stored.
+    bool serveStored(const std::string& url) {
+        auto entry = ResponseCache::entryForRequest(url);
+        if (!entry) return false;
+        if (!entry->redirectTarget.empty()) {
             follow(entry->redirectTarget, entry->response.status);
         } else {
             HttpResult r;
@@ -128,6 +134,19 @@ private:
             r.fromCache = true;
             finish(std::move(r));
         }
+        return true;
+    }
+
+    // A host that answers its probe can still fail the request itself: a server that accepts and
+    // then never answers, a link that drops on the way. The reader is then as cut off as with no
+    // host at all, and gets the stored answer as then. An answer that did arrive, whatever its
+    // status, is the host's word and goes through.
+    bool failedOnTheWay(const HttpError& error, const std::string& url) const {
+        using Code = HttpError::Code;
+        const bool network = error.code == Code::CannotConnectToHost || error.code == Code::TimedOut ||
+                             error.code == Code::HostNotFound || error.code == Code::ConnectionLost;
+        return network && options_.useResponseCache && options_.serveStored && options_.method == "GET" &&
+               ResponseCache::handlesUrl(url);
     }
 
     void send(const std::string& url) {
@@ -151,7 +170,10 @@ private:
 
     void received(const std::string& url, HttpResult r, const std::string& redirectTarget) {
         if (cancelled()) return;
-        if (r.error) return finish(std::move(r));
+        if (r.error) {
+            if (failedOnTheWay(*r.error, url) && serveStored(url)) return;
+            return finish(std::move(r));
+        }
         // Answers to other methods are not stored: an entry stands for what a GET of the URL gives.
         // A file that cannot be written only costs the entry, never the answer.
         if (options_.useResponseCache && options_.method == "GET" && ResponseCache::handlesUrl(url) &&

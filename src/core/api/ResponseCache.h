@@ -46,7 +46,8 @@ public:
     static bool handlesUrl(const std::string& url);
     // The serve rule: true when the request is to be answered from the cache instead of the network.
     // Non-GET requests never are; others when their host cannot be reached now.
-    // Probes the host, so it blocks for up to the reachability time-out.
+    // Probes the host, so it blocks for up to the reachability time-out. (The loader also serves
+    // the stored entry when the network fails a request on the way.)
     static bool shouldTryCache(const std::string& url, const std::string& method);
 
     // Deletes every stored entry. The folder stays, so writes going on meanwhile land whole either
