@@ -406,6 +406,10 @@ TEST(Program, FirstFrameAndTour) {
     ASSERT_NE(epoch, std::string::npos) << first.out;
     const std::chrono::system_clock::time_point painted{std::chrono::nanoseconds(std::stoll(first.out.substr(epoch + 21)))};
     EXPECT_TRUE(painted > started && painted < ended);
+    // The database was closed cleanly on the way out: its log folded in, the note of it written.
+    const auto database = dir.path() / "data" / "Documents" / "vidora_new_v14.sqlite";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(database).concat(".closed")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(database).concat("-wal")));
     // The browser and media engines and the HTTP library (with the TLS, LDAP and Kerberos
     // libraries it brings) stay out of the start: the program does not link them.
     const auto linked = qltest::runProgram({"/usr/bin/ldd", QINGLAN_GUI_BIN});

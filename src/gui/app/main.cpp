@@ -117,13 +117,19 @@ int main(int argc, char** argv) {
     const bool diagnostic = !tourDir.empty() || !playFile.empty() || !downloads.empty() || !courseDetails.empty();
     // The user's database opens (and is checked, which takes longer the more the user has
     // stored) while the application and its first screen are built, so that their first use of
-    // it finds it open. Joined at any return, before the process's objects go.
+    // it finds it open; at the end it closes (folding its log into the file, which waits for the
+    // disk) while the window and the application are taken down. Joined at any return, after
+    // the application has gone.
     struct Joined {
         std::thread thread;
+        void then(void (*task)()) {
+            if (thread.joinable()) thread.join();
+            thread = std::thread(task);
+        }
         ~Joined() {
             if (thread.joinable()) thread.join();
         }
-    } databaseOpening{diagnostic ? std::thread() : std::thread([] { ql::LocalDatabase::shared(); })};
+    } databaseWork{diagnostic ? std::thread() : std::thread([] { ql::LocalDatabase::shared(); })};
 
     qlgui::MediaModule::prepareApplication();
     QApplication app(argc, argv);
@@ -168,6 +174,6 @@ int main(int argc, char** argv) {
     if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
     ql::Preferences::standard().synchronize();
-    ql::LocalDatabase::closeCleanly();
+    databaseWork.then(ql::LocalDatabase::closeCleanly);
     return status;
 }
