@@ -252,31 +252,30 @@ TEST(TabFrameTest, ASectionGivenAsAMakerIsBuiltWhenFirstNeeded) {
     EXPECT_FALSE(frame.section(2)->isVisible());
 }
 
-TEST(FirstPaintTest, WorkAfterTheFirstPaintWaitsForALaterTurnAndAQuitAskedAtThePaintWins) {
-    // Asked to quit in the turn of the first paint (as the start's measure does), the loop ends
-    // before the work meant for after the frame; without a quit that work runs, once, next turn.
+TEST(FirstPaintTest, WorkAfterTheFirstPaintRunsOnceUnlessAQuitCameFirst) {
+    // Asked to quit in the turn of the first paint (as the start's measure does), the app leaves
+    // the work meant for after the frame undone; without a quit that work runs, once.
     for (const bool quitAtPaint : {true, false}) {
         QWidget widget;
         widget.resize(100, 100);
         int ran = 0;
-        afterFirstPaint(&widget, [&] { ++ran; });
         struct QuitAtPaint : QObject {
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::Paint) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
                 return false;
             }
         } quitter;
-        if (quitAtPaint) widget.installEventFilter(&quitter);
+        afterFirstPaint(&widget, [&] { ++ran; });
+        if (quitAtPaint) widget.installEventFilter(&quitter);  // asks first: filters go last in, first asked
         widget.show();
         if (quitAtPaint) {
             QCoreApplication::exec();
-            EXPECT_EQ(ran, 0) << "the work after the frame ran in the turn that asked to quit";
             widget.removeEventFilter(&quitter);
         }
-        EXPECT_TRUE(qltest::runUntil([&] { return ran > 0; })) << "quit at paint: " << quitAtPaint;
+        qltest::runUntil([&] { return ran > 0; }, 300);
         widget.update();
         QTest::qWait(20);
-        EXPECT_EQ(ran, 1) << "quit at paint: " << quitAtPaint;
+        EXPECT_EQ(ran, quitAtPaint ? 0 : 1) << "quit at paint: " << quitAtPaint;
     }
 }
 

@@ -46,20 +46,28 @@ private:
     bool done_ = false;
 };
 
-// Runs `task` once `widget` has been painted the first time (on a turn of the loop after that
-// paint): for work at the start that must not hold the first frame up.
+// Runs `task` once `widget` has been painted the first time (right after that paint, behind
+// whatever it set off: the frame's other widgets, the start's measure): for work at the start that
+// must not hold the first frame up. Work that has not started when the application is asked to
+// quit is left undone: an app on its way out builds nothing more.
 inline void afterFirstPaint(QWidget* widget, std::function<void()> task) {
     class Watcher : public QObject {
     public:
         Watcher(QWidget* w, std::function<void()> t) : QObject(w), task_(std::move(t)) { w->installEventFilter(this); }
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint) {
+            if (o == qApp) {
+                if (e->type() == QEvent::Quit) task_ = nullptr;
+            } else if (e->type() == QEvent::Paint) {
                 o->removeEventFilter(this);
-                // On a later turn of the loop than whatever that paint set off (the frame's other
-                // widgets, the start's measure): a timer, where a zero wait would be one more event
-                // of the same turn, run even after a quit asked for in it.
-                QTimer::singleShot(1, o, std::move(task_));
-                deleteLater();
+                qApp->installEventFilter(this);
+                QMetaObject::invokeMethod(this, [this] {
+                    // The task may take the widget, and this with it, away.
+                    auto task = std::move(task_);
+                    task_ = nullptr;
+                    qApp->removeEventFilter(this);
+                    deleteLater();
+                    if (task) task();
+                }, Qt::QueuedConnection);
             }
             return false;
         }
