@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
     });
     qlgui::App client(&window);
     qlgui::FirstPaint first(clock);
-    if (firstFrame) window.installEventFilter(&first);
     QObject::connect(&instance, &qlgui::SingleInstance::urlOpened, &client, &qlgui::App::handleOpenURL);
     // The requests of the start go out once the first frame is drawn (or after a second, for a
     // window that is not drawn): the stored answers show meanwhile.
@@ -170,6 +169,9 @@ int main(int argc, char** argv) {
     const auto release = [] { ql::holdHttpTransfers(false); };
     qlgui::afterFirstPaint(&window, release);
     QTimer::singleShot(1000, release);
+    // Installed last, the measure hears of the paint first: its quit comes before the work
+    // waiting for the frame, which is then left undone.
+    if (firstFrame) window.installEventFilter(&first);
     client.launch();
     if (!openedUrl.empty()) client.handleOpenURL(QString::fromStdString(openedUrl));
     int status = app.exec();
