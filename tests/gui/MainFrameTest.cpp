@@ -39,10 +39,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -359,16 +363,27 @@ TEST_F(MainFrameTest, MyCoursesFromAPresentedScreenAndLessonPlayerBars) {
     EXPECT_FALSE(stack->isNavigationBarHidden());
 }
 
+namespace {
+
+// A configuration file in `dir` for the service, with its data in the folder `data` there.
+std::string programConfig(const qltest::ServiceProcess& service, const qltest::TempDir& dir, const char* name,
+                          const char* data) {
+    auto config = service.config().toJson();
+    config["dataDir"] = (dir.path() / data).string();
+    const auto file = dir.path() / name;
+    std::ofstream(file) << config.dump();
+    return file.string();
+}
+
+}  // namespace
+
 // The tour at a phone's pixel ratio: every picture drawn at three pixels to the point, each one
 // its screen when looked at point by point.
 TEST(Program, TourAtThreePixelsToThePoint) {
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
     qltest::TempDir dir;
-    auto config = service.config().toJson();
-    config["dataDir"] = (dir.path() / "home").string();
-    std::ofstream(dir.path() / "tour.json") << config.dump();
-    auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "tour.json").string(), "--scale", "3",
+    auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", programConfig(service, dir, "tour.json", "home"), "--scale", "3",
                                     "--tour", (dir.path() / "tour").string()});
     ASSERT_EQ(tour.status, 0) << tour.err;
     const QDir pictures(QString::fromStdString((dir.path() / "tour").string()));
@@ -388,15 +403,38 @@ TEST(Program, TourAtThreePixelsToThePoint) {
     }
 }
 
+// Stopped by the system, the client leaves as when its window closes: its settings written and
+// its database closed cleanly.
+TEST(Program, StoppedByTheSystemItLeavesCleanly) {
+    qltest::ServiceProcess service;
+    ASSERT_TRUE(service.ok());
+    qltest::TempDir dir;
+    const auto config = programConfig(service, dir, "client.json", "data");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        QProcess client;
+        client.start(QINGLAN_GUI_BIN, {"--config", QString::fromStdString(config)});
+        ASSERT_TRUE(client.waitForStarted());
+        // Running once it listens for a second client.
+        ASSERT_TRUE(qltest::runUntil([&] { return std::filesystem::exists(dir.path() / "data" / "qinglan.socket"); }, 15000));
+        QTest::qWait(300);
+        ::kill(static_cast<pid_t>(client.processId()), signal);
+        ASSERT_TRUE(client.waitForFinished(10000)) << signal;
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(client.exitCode(), 0) << signal;
+        const auto documents = dir.path() / "data" / "Documents";
+        EXPECT_TRUE(std::filesystem::exists(documents / "vidora_new_v14.sqlite.closed")) << signal;
+        EXPECT_FALSE(std::filesystem::exists(documents / "vidora_new_v14.sqlite-wal")) << signal;
+        EXPECT_TRUE(std::filesystem::exists(documents / "preferences.json")) << signal;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "qinglan.socket")) << signal;
+    }
+}
+
 TEST(Program, FirstFrameAndTour) {
     qltest::ServiceProcess service;
     ASSERT_TRUE(service.ok());
     qltest::TempDir dir;
-    auto config = service.config().toJson();
-    config["dataDir"] = (dir.path() / "data").string();
-    std::ofstream(dir.path() / "client.json") << config.dump();
     const auto started = std::chrono::system_clock::now();
-    auto first = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "client.json").string(),
+    auto first = qltest::runProgram({QINGLAN_GUI_BIN, "--config", programConfig(service, dir, "client.json", "data"),
                                      "--exit-after-first-frame"});
     const auto ended = std::chrono::system_clock::now();
     ASSERT_EQ(first.status, 0) << first.err;
@@ -417,9 +455,7 @@ TEST(Program, FirstFrameAndTour) {
     for (const char* library : {"WebEngine", "Multimedia", "Quick", "Network", "libcurl"})
         EXPECT_EQ(linked.out.find(library), std::string::npos) << library;
 
-    config["dataDir"] = (dir.path() / "home").string();
-    std::ofstream(dir.path() / "tour.json") << config.dump();
-    auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", (dir.path() / "tour.json").string(), "--tour",
+    auto tour = qltest::runProgram({QINGLAN_GUI_BIN, "--config", programConfig(service, dir, "tour.json", "home"), "--tour",
                                     (dir.path() / "tour").string()});
     ASSERT_EQ(tour.status, 0) << tour.err;
     const QDir pictures(QString::fromStdString((dir.path() / "tour").string()));

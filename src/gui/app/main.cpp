@@ -12,6 +12,7 @@
 #include "diagnostics/DownloadLesson.h"
 #include "diagnostics/OpenCourseDetails.h"
 #include "diagnostics/PlayFile.h"
+#include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/Tour.h"
 #include "kit/FirstPaint.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     qlgui::App::prefetchFirstFramePictures();
 
     qlgui::PhoneWindow window;
+    qlgui::QuitOnSignal stopped;
     QObject::connect(&instance, &qlgui::SingleInstance::activationRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();
