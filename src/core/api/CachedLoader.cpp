@@ -145,8 +145,12 @@ private:
         using Code = HttpError::Code;
         const bool network = error.code == Code::CannotConnectToHost || error.code == Code::TimedOut ||
                              error.code == Code::HostNotFound || error.code == Code::ConnectionLost;
-        return network && options_.useResponseCache && options_.serveStored && options_.method == "GET" &&
-               ResponseCache::handlesUrl(url);
+        return network && options_.serveStored && cacheable(url);
+    }
+
+    // Whether the cache takes part in this request: a GET of a URL it handles, not opted out.
+    bool cacheable(const std::string& url) const {
+        return options_.useResponseCache && options_.method == "GET" && ResponseCache::handlesUrl(url);
     }
 
     void send(const std::string& url) {
@@ -176,8 +180,7 @@ private:
         }
         // Answers to other methods are not stored: an entry stands for what a GET of the URL gives.
         // A file that cannot be written only costs the entry, never the answer.
-        if (options_.useResponseCache && options_.method == "GET" && ResponseCache::handlesUrl(url) &&
-            (!redirectTarget.empty() || worthStoring(r.response)))
+        if (cacheable(url) && (!redirectTarget.empty() || worthStoring(r.response)))
             ResponseCache::storeEntry({url, r.response, redirectTarget});
         if (!redirectTarget.empty()) follow(redirectTarget, r.response.status);
         else finish(std::move(r));
